@@ -233,6 +233,11 @@ private slots:
         timer.restart();
         Pause(1);
         QVERIFY2(timer.elapsed() <= 1100, qPrintable(QString::number(timer.elapsed())));
+        // A clock that stands still does not hold the wait for ever.
+        context().clock = &home.clock();
+        timer.restart();
+        Pause(1);
+        QVERIFY(timer.elapsed() >= 900 && timer.elapsed() <= 1500);
     }
 
     void browseForFolderGivesThePickOrNothing()
