@@ -1,0 +1,147 @@
+#include "mail/vmimetransport.h"
+
+#include "mail/mailerror.h"
+#include "mail/systemtrust.h"
+#include "mail/vmimeplatform.h"
+
+#include <vmime/net/defaultTimeoutHandler.hpp>
+#include <vmime/net/smtp/SMTPExceptions.hpp>
+#include <vmime/security/cert/certificateException.hpp>
+#include <vmime/security/sasl/defaultSASLAuthenticator.hpp>
+#include <vmime/vmime.hpp>
+
+#include <QList>
+
+namespace qb::mail {
+
+namespace {
+
+// The commands at which a server answers for the message itself rather than the connection.
+bool isMessageCommand(const std::string& command)
+{
+    return command == "MAIL" || command == "RCPT" || command == "DATA" || command == "BDAT";
+}
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed();
+}
+
+} // namespace
+
+VmimeTransport::VmimeTransport(TransportAddress address, MailProfile profile)
+    : m_address(std::move(address)), m_profile(std::move(profile))
+{
+}
+
+QString VmimeTransport::where() const
+{
+    if (m_address.kind == TransportAddress::Kind::Sendmail)
+        return QStringLiteral("the sendmail program \"%1\"").arg(m_address.program);
+    return QStringLiteral("the mail server %1").arg(m_address.serverName());
+}
+
+// Server answers and library texts are passed on, but never with the password in them, not
+// even in the encoded form an AUTH exchange carries it in.
+QString VmimeTransport::scrub(QString text) const
+{
+    const QString& password = m_profile.password;
+    if (password.isEmpty())
+        return text;
+    const QByteArray bytes = password.toUtf8();
+    const QByteArray user = m_profile.user.toUtf8();
+    const QList<QByteArray> forms = {
+        bytes,
+        bytes.toBase64(),
+        (QByteArray(1, '\0') + user + QByteArray(1, '\0') + bytes).toBase64(),
+        (user + QByteArray(1, '\0') + user + QByteArray(1, '\0') + bytes).toBase64(),
+    };
+    for (const QByteArray& form : forms)
+        text.replace(QString::fromUtf8(form), QStringLiteral("********"));
+    return text;
+}
+
+void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
+{
+    ensureVmimePlatform();
+    const bool sendmail = m_address.kind == TransportAddress::Kind::Sendmail;
+    const bool logOn = !sendmail && !m_profile.user.isEmpty();
+    bool connected = false;
+    std::shared_ptr<vmime::net::transport> transport;
+    try {
+        auto session = vmime::net::session::create();
+        if (sendmail) {
+            transport = session->getTransport(vmime::utility::url("sendmail", "localhost"));
+            transport->setProperty("binpath", m_address.program.toStdString());
+        } else {
+            const char* protocol = m_address.kind == TransportAddress::Kind::Smtps ? "smtps" : "smtp";
+            std::shared_ptr<vmime::security::authenticator> authenticator;
+            if (logOn)
+                authenticator = vmime::make_shared<vmime::security::sasl::defaultSASLAuthenticator>();
+            transport = session->getTransport(
+                vmime::utility::url(protocol, m_address.host.toStdString(), m_address.port), authenticator);
+            transport->setProperty("connection.tls", true);
+            // A password crosses the network only encrypted; on loopback nothing leaves the machine.
+            transport->setProperty("connection.tls.required", logOn && !m_address.isLoopback());
+            transport->setProperty("options.need-authentication", logOn);
+            if (logOn) {
+                transport->setProperty("auth.username", m_profile.user.toStdString());
+                transport->setProperty("auth.password", m_profile.password.toStdString());
+            }
+            transport->setCertificateVerifier(SystemTrust::verifier());
+            transport->setTimeoutHandlerFactory(vmime::make_shared<vmime::net::defaultTimeoutHandlerFactory>());
+        }
+        transport->connect();
+        connected = true;
+        transport->send(message);
+        transport->disconnect();
+        return;
+    } catch (const vmime::net::smtp::SMTPMessageSizeExceedsMaxLimitsException&) {
+        throw MailError(MailError::ProviderFailure,
+                        QStringLiteral("%1 rejected the message: it is larger than the server allows").arg(where()));
+    } catch (const vmime::net::smtp::SMTPMessageSizeExceedsCurLimitsException&) {
+        throw MailError(MailError::ProviderFailure,
+                        QStringLiteral("%1 rejected the message: it is larger than the server takes now").arg(where()));
+    } catch (const vmime::exceptions::command_error& e) {
+        const QString answer = scrub(fromStd(e.response()));
+        if (isMessageCommand(e.command()))
+            throw MailError(MailError::ProviderFailure,
+                            QStringLiteral("%1 rejected the message (%2): %3")
+                                .arg(where(), fromStd(e.command()), answer));
+        throw MailError(MailError::GeneralFailure,
+                        QStringLiteral("%1 refused the connection (%2): %3")
+                            .arg(where(), fromStd(e.command()), answer));
+    } catch (const vmime::exceptions::authentication_error& e) {
+        throw MailError(MailError::GeneralFailure,
+                        QStringLiteral("%1 refused the log-on of user \"%2\": %3")
+                            .arg(where(), m_profile.user, scrub(fromStd(e.response()))));
+    } catch (const vmime::exceptions::authentication_exception& e) {
+        throw MailError(MailError::GeneralFailure,
+                        QStringLiteral("The log-on of user \"%1\" at %2 failed: %3")
+                            .arg(m_profile.user, where(), scrub(fromStd(e.what()))));
+    } catch (const vmime::security::cert::certificateException& e) {
+        throw MailError(MailError::GeneralFailure,
+                        QStringLiteral("The certificate of %1 is not trusted (checked against \"%2\"): %3")
+                            .arg(where(), SystemTrust::bundlePath(), scrub(fromStd(e.what()))));
+    } catch (const vmime::exceptions::tls_exception& e) {
+        throw MailError(MailError::GeneralFailure,
+                        QStringLiteral("The encrypted connection to %1 failed: %2").arg(where(), scrub(fromStd(e.what()))));
+    } catch (const vmime::exceptions::operation_timed_out&) {
+        throw MailError(MailError::GeneralFailure, QStringLiteral("%1 did not answer in time").arg(where()));
+    } catch (const vmime::exception& e) {
+        const QString what = scrub(fromStd(e.what()));
+        if (sendmail && connected)
+            throw MailError(MailError::ProviderFailure,
+                            QStringLiteral("%1 did not take the message: %2").arg(where(), what));
+        if (!connected)
+            throw MailError(MailError::GeneralFailure,
+                            QStringLiteral("%1 cannot be reached: %2").arg(where(), what));
+        throw MailError(MailError::GeneralFailure,
+                        QStringLiteral("Sending through %1 failed: %2").arg(where(), what));
+    } catch (const std::exception& e) {
+        throw MailError(MailError::GeneralFailure,
+                        QStringLiteral("Sending through %1 failed: %2").arg(where(), scrub(QString::fromLocal8Bit(e.what()))));
+    }
+}
+
+} // namespace qb::mail
