@@ -11,10 +11,22 @@ namespace qb::mail {
 
 namespace {
 
+// What stands before an "@" may be a user and password someone wrote into the text; an error
+// text must not carry it.
+QString shown(const QString& text)
+{
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return text;
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    const qsizetype from = scheme >= 0 && scheme < at ? scheme + 3 : 0;
+    return text.left(from) + QStringLiteral("********") + text.mid(at);
+}
+
 [[noreturn]] void invalid(const QString& text, const QString& why)
 {
     throw MailError(MailError::InvalidProfile,
-                    QStringLiteral("The mail transport \"%1\" cannot be used: %2").arg(text, why));
+                    QStringLiteral("The mail transport \"%1\" cannot be used: %2").arg(shown(text.trimmed()), why));
 }
 
 QString defaultSendmail()

@@ -4,11 +4,12 @@
 #include "mail/systemtrust.h"
 #include "mail/vmimeplatform.h"
 
-#include <vmime/net/defaultTimeoutHandler.hpp>
 #include <vmime/net/smtp/SMTPExceptions.hpp>
 #include <vmime/security/cert/certificateException.hpp>
 #include <vmime/security/sasl/defaultSASLAuthenticator.hpp>
 #include <vmime/vmime.hpp>
+
+#include <chrono>
 
 #include <QList>
 
@@ -21,6 +22,27 @@ bool isMessageCommand(const std::string& command)
 {
     return command == "MAIL" || command == "RCPT" || command == "DATA" || command == "BDAT";
 }
+
+// A server that stops answering must not hold a scheduler pass for ever: after this long without
+// progress the operation is given up.
+constexpr std::chrono::seconds kSilenceLimit{60};
+
+class GiveUpAfterSilence : public vmime::net::timeoutHandler
+{
+public:
+    bool isTimeOut() override { return std::chrono::steady_clock::now() - m_start >= kSilenceLimit; }
+    void resetTimeOut() override { m_start = std::chrono::steady_clock::now(); }
+    bool handleTimeOut() override { return false; }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+class GiveUpAfterSilenceFactory : public vmime::net::timeoutHandlerFactory
+{
+public:
+    std::shared_ptr<vmime::net::timeoutHandler> create() override { return std::make_shared<GiveUpAfterSilence>(); }
+};
 
 QString fromStd(const std::string& text)
 {
@@ -89,7 +111,7 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
                 transport->setProperty("auth.password", m_profile.password.toStdString());
             }
             transport->setCertificateVerifier(SystemTrust::verifier());
-            transport->setTimeoutHandlerFactory(vmime::make_shared<vmime::net::defaultTimeoutHandlerFactory>());
+            transport->setTimeoutHandlerFactory(std::make_shared<GiveUpAfterSilenceFactory>());
         }
         transport->connect();
         connected = true;
