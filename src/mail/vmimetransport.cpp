@@ -11,6 +11,12 @@
 
 #include <chrono>
 
+#include <QFileInfo>
+
+#include <csignal>
+#include <pthread.h>
+#include <time.h>
+
 #include <QList>
 
 namespace qb::mail {
@@ -44,6 +50,35 @@ public:
     std::shared_ptr<vmime::net::timeoutHandler> create() override { return std::make_shared<GiveUpAfterSilence>(); }
 };
 
+// A sendmail program that ends without reading its input would otherwise kill the whole process
+// with SIGPIPE; blocked, the write fails and the failure is reported like any other.
+class SigpipeBlocked
+{
+public:
+    SigpipeBlocked()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
+    }
+    ~SigpipeBlocked()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        if (sigismember(&pending, SIGPIPE) == 1 && sigismember(&m_previous, SIGPIPE) == 0) {
+            const timespec now{0, 0};
+            sigtimedwait(&m_pipe, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    SigpipeBlocked(const SigpipeBlocked&) = delete;
+    SigpipeBlocked& operator=(const SigpipeBlocked&) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_previous;
+};
+
 QString fromStd(const std::string& text)
 {
     return QString::fromStdString(text).trimmed();
@@ -61,6 +96,13 @@ QString VmimeTransport::where() const
     if (m_address.kind == TransportAddress::Kind::Sendmail)
         return QStringLiteral("the sendmail program \"%1\"").arg(m_address.program);
     return QStringLiteral("the mail server %1").arg(m_address.serverName());
+}
+
+MailError VmimeTransport::failure(qint32 number, QString description)
+{
+    if (!description.isEmpty())
+        description[0] = description.at(0).toUpper();
+    return MailError(number, description);
 }
 
 // Server answers and library texts are passed on, but never with the password in them, not
@@ -88,6 +130,13 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
     ensureVmimePlatform();
     const bool sendmail = m_address.kind == TransportAddress::Kind::Sendmail;
     const bool logOn = !sendmail && !m_profile.user.isEmpty();
+    if (sendmail) {
+        const QFileInfo program(m_address.program);
+        if (!program.isFile() || !program.isExecutable())
+            throw failure(MailError::GeneralFailure,
+                            QStringLiteral("%1 cannot be run: it is missing or not executable").arg(where()));
+    }
+    const SigpipeBlocked sigpipeBlocked;
     bool connected = false;
     std::shared_ptr<vmime::net::transport> transport;
     try {
@@ -119,49 +168,56 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
         transport->disconnect();
         return;
     } catch (const vmime::net::smtp::SMTPMessageSizeExceedsMaxLimitsException&) {
-        throw MailError(MailError::ProviderFailure,
+        throw failure(MailError::ProviderFailure,
                         QStringLiteral("%1 rejected the message: it is larger than the server allows").arg(where()));
     } catch (const vmime::net::smtp::SMTPMessageSizeExceedsCurLimitsException&) {
-        throw MailError(MailError::ProviderFailure,
+        throw failure(MailError::ProviderFailure,
                         QStringLiteral("%1 rejected the message: it is larger than the server takes now").arg(where()));
     } catch (const vmime::exceptions::command_error& e) {
-        const QString answer = scrub(fromStd(e.response()));
+        QString answer = scrub(fromStd(e.response()));
+        if (const auto* smtp = dynamic_cast<const vmime::net::smtp::SMTPCommandError*>(&e))
+            answer = QString::number(smtp->statusCode()) + QLatin1Char(' ') + answer;
+        if (sendmail) {
+            const QString detail = answer.isEmpty() ? scrub(fromStd(e.what())) : answer;
+            throw failure(MailError::ProviderFailure,
+                          QStringLiteral("%1 did not take the message: %2").arg(where(), detail));
+        }
         if (isMessageCommand(e.command()))
-            throw MailError(MailError::ProviderFailure,
+            throw failure(MailError::ProviderFailure,
                             QStringLiteral("%1 rejected the message (%2): %3")
                                 .arg(where(), fromStd(e.command()), answer));
-        throw MailError(MailError::GeneralFailure,
+        throw failure(MailError::GeneralFailure,
                         QStringLiteral("%1 refused the connection (%2): %3")
                             .arg(where(), fromStd(e.command()), answer));
     } catch (const vmime::exceptions::authentication_error& e) {
-        throw MailError(MailError::GeneralFailure,
+        throw failure(MailError::GeneralFailure,
                         QStringLiteral("%1 refused the log-on of user \"%2\": %3")
                             .arg(where(), m_profile.user, scrub(fromStd(e.response()))));
     } catch (const vmime::exceptions::authentication_exception& e) {
-        throw MailError(MailError::GeneralFailure,
+        throw failure(MailError::GeneralFailure,
                         QStringLiteral("The log-on of user \"%1\" at %2 failed: %3")
                             .arg(m_profile.user, where(), scrub(fromStd(e.what()))));
     } catch (const vmime::security::cert::certificateException& e) {
-        throw MailError(MailError::GeneralFailure,
+        throw failure(MailError::GeneralFailure,
                         QStringLiteral("The certificate of %1 is not trusted (checked against \"%2\"): %3")
                             .arg(where(), SystemTrust::bundlePath(), scrub(fromStd(e.what()))));
     } catch (const vmime::exceptions::tls_exception& e) {
-        throw MailError(MailError::GeneralFailure,
+        throw failure(MailError::GeneralFailure,
                         QStringLiteral("The encrypted connection to %1 failed: %2").arg(where(), scrub(fromStd(e.what()))));
     } catch (const vmime::exceptions::operation_timed_out&) {
-        throw MailError(MailError::GeneralFailure, QStringLiteral("%1 did not answer in time").arg(where()));
+        throw failure(MailError::GeneralFailure, QStringLiteral("%1 did not answer in time").arg(where()));
     } catch (const vmime::exception& e) {
         const QString what = scrub(fromStd(e.what()));
         if (sendmail && connected)
-            throw MailError(MailError::ProviderFailure,
+            throw failure(MailError::ProviderFailure,
                             QStringLiteral("%1 did not take the message: %2").arg(where(), what));
         if (!connected)
-            throw MailError(MailError::GeneralFailure,
+            throw failure(MailError::GeneralFailure,
                             QStringLiteral("%1 cannot be reached: %2").arg(where(), what));
-        throw MailError(MailError::GeneralFailure,
+        throw failure(MailError::GeneralFailure,
                         QStringLiteral("Sending through %1 failed: %2").arg(where(), what));
     } catch (const std::exception& e) {
-        throw MailError(MailError::GeneralFailure,
+        throw failure(MailError::GeneralFailure,
                         QStringLiteral("Sending through %1 failed: %2").arg(where(), scrub(QString::fromLocal8Bit(e.what()))));
     }
 }

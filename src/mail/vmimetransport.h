@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/mailerror.h"
 #include "mail/mailprofile.h"
 #include "mail/mailtransport.h"
 #include "mail/transportaddress.h"
@@ -20,6 +21,7 @@ public:
 private:
     QString where() const;
     QString scrub(QString text) const;
+    static MailError failure(qint32 number, QString description);
 
     TransportAddress m_address;
     MailProfile m_profile;

@@ -32,6 +32,7 @@ print(json.dumps({
     'x_priority': str(message['X-Priority'] or ''),
     'date': str(message['Date'] or ''),
     'message_id': str(message['Message-ID'] or ''),
+    'rcpt_to': str(message['X-RcptTo'] or ''),
     'defects': len(message.defects),
     'parts': parts,
 }))

@@ -41,7 +41,7 @@ def main():
             ok = (isinstance(auth_data, LoginPassword)
                   and auth_data.login.decode() == args.user
                   and auth_data.password.decode() == args.password)
-            return AuthResult(success=ok)
+            return AuthResult(success=ok, handled=False)
         options['authenticator'] = authenticate
         options['auth_require_tls'] = args.cert is not None
     if args.cert is not None:
