@@ -182,6 +182,12 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
             throw failure(MailError::ProviderFailure,
                           QStringLiteral("%1 did not take the message: %2").arg(where(), detail));
         }
+        if (e.command() == "STARTTLS")
+            throw failure(MailError::GeneralFailure,
+                          QStringLiteral("%1 offers no encrypted connection (STARTTLS: %2), and the "
+                                         "password of user \"%3\" is only sent encrypted; use "
+                                         "smtps:// or a server that offers STARTTLS")
+                              .arg(where(), answer, m_profile.user));
         if (isMessageCommand(e.command()))
             throw failure(MailError::ProviderFailure,
                             QStringLiteral("%1 rejected the message (%2): %3")

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,13 +17,13 @@ namespace qb::mail::test {
 
 namespace {
 
-bool accepts(quint16 port)
+bool accepts(const QString& host, quint16 port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr);
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return ok;
@@ -55,6 +56,26 @@ quint16 freePort()
     }
     ::close(fd);
     return ntohs(address.sin_port);
+}
+
+QString nonLoopbackAddress()
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return {};
+    QString found;
+    for (ifaddrs* each = list; each && found.isEmpty(); each = each->ifa_next) {
+        if (!each->ifa_addr || each->ifa_addr->sa_family != AF_INET)
+            continue;
+        const auto* ip = reinterpret_cast<const sockaddr_in*>(each->ifa_addr);
+        if ((ntohl(ip->sin_addr.s_addr) >> 24) == 127)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &ip->sin_addr, text, sizeof text))
+            found = QString::fromLatin1(text);
+    }
+    ::freeifaddrs(list);
+    return found;
 }
 
 QJsonObject readMessage(const QString& path)
@@ -101,7 +122,8 @@ bool SmtpServer::startScript(const QString& mode, const QString& maildir, const 
 {
     m_maildir = maildir;
     m_port = freePort();
-    return start(QStringList{helperScript(QStringLiteral("smtpserver.py")), QString::number(m_port), mode, maildir} +
+    return start(QStringList{helperScript(QStringLiteral("smtpserver.py")), QString::number(m_port), mode, maildir,
+                             QStringLiteral("--host"), m_host} +
                  options);
 }
 
@@ -117,7 +139,7 @@ bool SmtpServer::start(const QStringList& arguments)
     while (!deadline.hasExpired()) {
         if (m_process.state() != QProcess::Running)
             return false;
-        if (accepts(m_port))
+        if (accepts(m_host, m_port))
             return true;
         QThread::msleep(50);
     }
@@ -137,7 +159,7 @@ void SmtpServer::stop()
 
 QString SmtpServer::transport(const QString& scheme) const
 {
-    return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(m_port);
+    return QStringLiteral("%1://%2:%3").arg(scheme, m_host).arg(m_port);
 }
 
 QStringList SmtpServer::messages() const

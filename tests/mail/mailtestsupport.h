@@ -11,6 +11,8 @@ namespace qb::mail::test {
 QString python();
 QString helperScript(const QString& name);
 quint16 freePort();
+// An IPv4 address of this machine that is not loopback; empty when it has none.
+QString nonLoopbackAddress();
 
 // Reads a message file with Python's email package (tests/mail/readmail.py).
 QJsonObject readMessage(const QString& path);
@@ -21,6 +23,7 @@ void writeFile(const QString& path, const QByteArray& bytes);
 class SmtpServer
 {
 public:
+    explicit SmtpServer(QString host = QStringLiteral("127.0.0.1")) : m_host(std::move(host)) {}
     ~SmtpServer();
 
     // aiosmtpd's own command line, keeping every message in maildir.
@@ -37,6 +40,7 @@ public:
 private:
     bool start(const QStringList& arguments);
 
+    QString m_host;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_maildir;

@@ -5,6 +5,8 @@ usage: smtpserver.py PORT MODE MAILDIR [options]
   MODE full      answer every message with 552 (mailbox full)
   --user U --password P   offer AUTH and accept only this user and password
   --cert C --key K        offer STARTTLS with this certificate
+  --smtps                 with --cert: TLS from the first byte instead of STARTTLS
+  --host H                listen on H instead of 127.0.0.1
 Prints "READY" once it listens; runs until it is terminated.
 """
 import argparse
@@ -32,6 +34,8 @@ def main():
     parser.add_argument('--password')
     parser.add_argument('--cert')
     parser.add_argument('--key')
+    parser.add_argument('--smtps', action='store_true')
+    parser.add_argument('--host', default='127.0.0.1')
     args = parser.parse_args()
 
     handler = Mailbox(args.maildir) if args.mode == 'mailbox' else MailboxFull()
@@ -44,13 +48,17 @@ def main():
             return AuthResult(success=ok, handled=False)
         options['authenticator'] = authenticate
         options['auth_require_tls'] = args.cert is not None
+    controller_options = {}
     if args.cert is not None:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
-        options['tls_context'] = context
-        options['require_starttls'] = False
+        if args.smtps:
+            controller_options['ssl_context'] = context
+        else:
+            options['tls_context'] = context
+            options['require_starttls'] = False
 
-    controller = Controller(handler, hostname='127.0.0.1', port=args.port, **options)
+    controller = Controller(handler, hostname=args.host, port=args.port, **controller_options, **options)
     controller.start()
     print('READY', flush=True)
     stop = threading.Event()

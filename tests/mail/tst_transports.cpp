@@ -244,6 +244,48 @@ private slots:
         QCOMPARE(server.messages().size(), 1);
     }
 
+    void smtpsChecksTheCertificate()
+    {
+        QTemporaryDir certificates;
+        if (!makeCertificate(certificates.path()))
+            QSKIP("openssl cannot make a test certificate here");
+        SmtpServer server;
+        QVERIFY(server.startScript("mailbox", m_maildir,
+                                   {"--cert", certificates.filePath("cert.pem"), "--key", certificates.filePath("key.pem"),
+                                    "--smtps"}));
+        auto error = sendPackage(m_program, profile(server.transport("smtps")), {"Sales"}, m_files);
+        QVERIFY(error);
+        QCOMPARE(error->number(), MailError::GeneralFailure);
+        QVERIFY2(error->description().contains("certificate"), qPrintable(error->description()));
+
+        qputenv("SSL_CERT_FILE", QFile::encodeName(certificates.filePath("cert.pem")));
+        error = sendPackage(m_program, profile(server.transport("smtps")), {"Sales"}, m_files);
+        qunsetenv("SSL_CERT_FILE");
+        QVERIFY2(!error, error ? qPrintable(error->text()) : "");
+        QCOMPARE(server.messages().size(), 1);
+    }
+
+    void noPasswordOverAnUnencryptedNetwork()
+    {
+        const QString address = nonLoopbackAddress();
+        if (address.isEmpty())
+            QSKIP("this machine has no address beside loopback");
+        SmtpServer server(address);
+        QVERIFY(server.startScript("mailbox", m_maildir, {"--user", kUser, "--password", kPassword}));
+
+        // Reachable without a log-on...
+        auto error = sendPackage(m_program, profile(server.transport()), {"Sales"}, m_files);
+        QVERIFY2(!error, error ? qPrintable(error->text()) : "");
+        QCOMPARE(server.messages().size(), 1);
+        // ...but the password is not sent where the server offers no encryption.
+        error = sendPackage(m_program, profile(server.transport(), kUser, kPassword), {"Sales"}, m_files);
+        QVERIFY(error);
+        QCOMPARE(error->number(), MailError::GeneralFailure);
+        QVERIFY2(error->description().contains("encrypted"), qPrintable(error->description()));
+        QVERIFY(!error->text().contains(kPassword));
+        QCOMPARE(server.messages().size(), 1);
+    }
+
     void sendmailProgram()
     {
         const QString program = m_program + "/sendmail";
