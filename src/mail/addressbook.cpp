@@ -40,8 +40,9 @@ Mailbox AddressBook::resolve(const QString& text) const
     if (trimmed.contains(QLatin1Char('@'))) {
         if (const std::optional<Mailbox> mailbox = Mailbox::fromText(trimmed))
             return *mailbox;
-        throw MailError(MailError::UnresolvedRecipient,
-                        QStringLiteral("The recipient \"%1\" is not a valid mail address").arg(trimmed));
+        throw MailError(
+            MailError::UnresolvedRecipient,
+            QStringLiteral("The recipient \"%1\" is not a valid mail address").arg(trimmed));
     }
     for (const VCardEntry& entry : m_entries) {
         if (entry.fullName.compare(trimmed, Qt::CaseInsensitive) != 0)
@@ -54,8 +55,9 @@ Mailbox AddressBook::resolve(const QString& text) const
                         QStringLiteral("The address book entry \"%1\" has no valid mail address")
                             .arg(entry.fullName));
     }
-    throw MailError(MailError::UnresolvedRecipient,
-                    QStringLiteral("The recipient \"%1\" is not a name in the address book").arg(trimmed));
+    throw MailError(
+        MailError::UnresolvedRecipient,
+        QStringLiteral("The recipient \"%1\" is not a name in the address book").arg(trimmed));
 }
 
 } // namespace qb::mail

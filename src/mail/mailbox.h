@@ -9,8 +9,8 @@ namespace qb::mail {
 // One resolved address with the name shown beside it.
 struct Mailbox
 {
-    QString name;     // may be empty
-    QString address;  // local@domain
+    QString name;    // may be empty
+    QString address; // local@domain
 
     // "Name <address>" or the address alone.
     QString display() const;

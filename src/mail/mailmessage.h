@@ -9,7 +9,12 @@ namespace qb::mail {
 
 class MailSession;
 
-enum class Importance { Low = 0, Normal = 1, High = 2 };
+enum class Importance
+{
+    Low = 0,
+    Normal = 1,
+    High = 2
+};
 
 // A message created in a session's outbox. The session must outlive it.
 class MailMessage

@@ -40,9 +40,10 @@ void MailSession::logon(const MailProfile& profile)
     if (!profile.sender.trimmed().isEmpty()) {
         const std::optional<Mailbox> given = Mailbox::fromText(profile.sender);
         if (!given)
-            throw MailError(MailError::InvalidProfile,
-                            QStringLiteral("The sender \"%1\" of the mail profile is not a valid mail address")
-                                .arg(profile.sender.trimmed()));
+            throw MailError(
+                MailError::InvalidProfile,
+                QStringLiteral("The sender \"%1\" of the mail profile is not a valid mail address")
+                    .arg(profile.sender.trimmed()));
         sender = *given;
     }
     m_transport = MailTransport::create(address, profile, m_programFolder);
@@ -52,7 +53,8 @@ void MailSession::logon(const MailProfile& profile)
 void MailSession::requireLogon() const
 {
     if (!isLoggedOn())
-        throw MailError(MailError::NotLoggedOn, QStringLiteral("The mail session is not logged on"));
+        throw MailError(MailError::NotLoggedOn,
+                        QStringLiteral("The mail session is not logged on"));
 }
 
 Outbox& MailSession::outbox()

@@ -13,7 +13,8 @@ std::unique_ptr<MailTransport> MailTransport::create(const TransportAddress& add
                                                      const QString& programFolder)
 {
     if (address.kind == TransportAddress::Kind::Outbox)
-        return std::make_unique<OutboxTransport>(QDir(programFolder).filePath(QStringLiteral("Outbox")));
+        return std::make_unique<OutboxTransport>(
+            QDir(programFolder).filePath(QStringLiteral("Outbox")));
     return std::make_unique<VmimeTransport>(address, profile);
 }
 

@@ -56,14 +56,16 @@ void appendField(vmime::message& message, const char* name, const char* value)
 
 } // namespace
 
-std::shared_ptr<vmime::message> MimeBuilder::build(const MailMessage& message, const Mailbox& sender)
+std::shared_ptr<vmime::message> MimeBuilder::build(const MailMessage& message,
+                                                   const Mailbox& sender)
 {
     ensureVmimePlatform();
     vmime::messageBuilder builder;
     builder.setExpeditor(*vmimeMailbox(sender.name, sender.address));
     for (const Recipient& recipient : message.recipients().list())
         builder.getRecipients().appendAddress(vmimeMailbox(recipient.name, recipient.address));
-    builder.setSubject(*vmime::text::newFromString(utf8(oneLine(message.subject())), vmime::charsets::UTF_8));
+    builder.setSubject(
+        *vmime::text::newFromString(utf8(oneLine(message.subject())), vmime::charsets::UTF_8));
 
     builder.getTextPart()->setCharset(vmime::charsets::UTF_8);
     builder.getTextPart()->setText(
@@ -74,15 +76,17 @@ std::shared_ptr<vmime::message> MimeBuilder::build(const MailMessage& message, c
         if (!attachment.source.isEmpty())
             ordered.push_back(&attachment);
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Attachment* a, const Attachment* b) { return a->position < b->position; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Attachment* a, const Attachment* b) {
+        return a->position < b->position;
+    });
 
     const QMimeDatabase mimeTypes;
     for (const Attachment* attachment : ordered) {
         const QFileInfo file(attachment->source);
         if (!file.exists() || !file.isFile())
             throw MailError(MailError::AttachmentNotFound,
-                            QStringLiteral("The attachment file \"%1\" does not exist").arg(attachment->source));
+                            QStringLiteral("The attachment file \"%1\" does not exist")
+                                .arg(attachment->source));
         QFile probe(attachment->source);
         if (!probe.open(QIODevice::ReadOnly))
             throw MailError(MailError::AttachmentNotFound,
@@ -92,8 +96,10 @@ std::shared_ptr<vmime::message> MimeBuilder::build(const MailMessage& message, c
         const QString type = mimeTypes.mimeTypeForFile(file).name();
         try {
             auto part = vmime::make_shared<vmime::fileAttachment>(
-                QFile::encodeName(file.absoluteFilePath()).toStdString(), vmime::mediaType(utf8(type)));
-            part->getFileInfo().setFilename(vmime::word(utf8(file.fileName()), vmime::charsets::UTF_8));
+                QFile::encodeName(file.absoluteFilePath()).toStdString(),
+                vmime::mediaType(utf8(type)));
+            part->getFileInfo().setFilename(
+                vmime::word(utf8(file.fileName()), vmime::charsets::UTF_8));
             builder.appendAttachment(part);
         } catch (const vmime::exception& e) {
             throw MailError(MailError::AttachmentNotFound,

@@ -17,7 +17,8 @@ namespace {
 [[noreturn]] void fail(const QString& folder, const QString& why)
 {
     throw MailError(MailError::GeneralFailure,
-                    QStringLiteral("The message cannot be written to the Outbox folder \"%1\": %2").arg(folder, why));
+                    QStringLiteral("The message cannot be written to the Outbox folder \"%1\": %2")
+                        .arg(folder, why));
 }
 
 } // namespace
@@ -42,7 +43,8 @@ void OutboxTransport::send(const std::shared_ptr<vmime::message>& message)
     QTemporaryFile part(QDir(m_folder).filePath(QStringLiteral(".outgoing-XXXXXX")));
     if (!part.open())
         fail(m_folder, part.errorString());
-    if (part.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+    if (part.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
         !part.flush() || ::fsync(part.handle()) != 0)
         fail(m_folder, part.errorString());
     part.close();

@@ -9,8 +9,8 @@ class AddressBook;
 
 struct Recipient
 {
-    QString name;      // as added; after resolving, the name the address book gives
-    QString address;   // empty until resolved
+    QString name;    // as added; after resolving, the name the address book gives
+    QString address; // empty until resolved
     bool resolved = false;
 };
 

@@ -37,7 +37,8 @@ std::shared_ptr<vmime::security::cert::certificateVerifier> SystemTrust::verifie
             from = to + end.size();
             try {
                 if (auto certificate = X509Certificate::import(
-                        reinterpret_cast<const vmime::byte_t*>(one.constData()), static_cast<size_t>(one.size())))
+                        reinterpret_cast<const vmime::byte_t*>(one.constData()),
+                        static_cast<size_t>(one.size())))
                     authorities.push_back(certificate);
             } catch (const vmime::exception&) {
                 // One damaged entry must not take the others with it.

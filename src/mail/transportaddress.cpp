@@ -26,7 +26,8 @@ QString shown(const QString& text)
 [[noreturn]] void invalid(const QString& text, const QString& why)
 {
     throw MailError(MailError::InvalidProfile,
-                    QStringLiteral("The mail transport \"%1\" cannot be used: %2").arg(shown(text.trimmed()), why));
+                    QStringLiteral("The mail transport \"%1\" cannot be used: %2")
+                        .arg(shown(text.trimmed()), why));
 }
 
 QString defaultSendmail()
@@ -86,7 +87,8 @@ TransportAddress TransportAddress::parse(const QString& text)
 
 QString TransportAddress::serverName() const
 {
-    const QString shownHost = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    const QString shownHost =
+        host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return shownHost + QLatin1Char(':') + QString::number(port);
 }
 

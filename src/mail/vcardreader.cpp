@@ -11,9 +11,9 @@ namespace {
 
 struct Property
 {
-    QString name;          // upper case, without its group
-    QStringList params;    // upper case, as written: "TYPE=INTERNET", "PREF", "PREF=1"
-    QString value;         // raw, still escaped
+    QString name;       // upper case, without its group
+    QStringList params; // upper case, as written: "TYPE=INTERNET", "PREF", "PREF=1"
+    QString value;      // raw, still escaped
 };
 
 bool isQuotedPrintable(const QStringList& params)
@@ -25,7 +25,8 @@ bool isQuotedPrintable(const QStringList& params)
 QString paramValue(const QStringList& params, QLatin1String key)
 {
     for (const QString& param : params) {
-        if (param.startsWith(key) && param.size() > key.size() && param.at(key.size()) == QLatin1Char('='))
+        if (param.startsWith(key) && param.size() > key.size() &&
+            param.at(key.size()) == QLatin1Char('='))
             return param.mid(key.size() + 1);
     }
     return {};
@@ -114,7 +115,9 @@ QString unescape(const QString& value)
 QString textValue(const Property& property)
 {
     if (isQuotedPrintable(property.params))
-        return unescape(decodeQuotedPrintable(property.value, paramValue(property.params, QLatin1String("CHARSET")))).trimmed();
+        return unescape(decodeQuotedPrintable(
+                            property.value, paramValue(property.params, QLatin1String("CHARSET"))))
+            .trimmed();
     return unescape(property.value).trimmed();
 }
 
@@ -165,7 +168,7 @@ QStringList logicalLines(const QByteArray& data)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     QStringList lines;
-    bool softBreak = false;  // a quoted-printable line ending in "=" goes on in the next line
+    bool softBreak = false; // a quoted-printable line ending in "=" goes on in the next line
     for (const QString& physical : text.split(QLatin1Char('\n'))) {
         if (!lines.isEmpty() && softBreak) {
             lines.last().chop(1);
@@ -177,8 +180,10 @@ QStringList logicalLines(const QByteArray& data)
             lines << physical;
         }
         const QString& last = lines.last();
-        softBreak = last.endsWith(QLatin1Char('=')) &&
-                    last.left(last.indexOf(QLatin1Char(':')) + 1).toUpper().contains(QLatin1String("QUOTED-PRINTABLE"));
+        softBreak =
+            last.endsWith(QLatin1Char('=')) && last.left(last.indexOf(QLatin1Char(':')) + 1)
+                                                   .toUpper()
+                                                   .contains(QLatin1String("QUOTED-PRINTABLE"));
     }
     return lines;
 }
@@ -208,7 +213,9 @@ QList<VCardEntry> VCardReader::read(const QByteArray& data)
                 std::stable_sort(emails.begin(), emails.end(),
                                  [](const auto& a, const auto& b) { return a.first < b.first; });
                 VCardEntry entry;
-                entry.fullName = !fullName.isEmpty() ? fullName : !nName.isEmpty() ? nName : emails.first().second;
+                entry.fullName = !fullName.isEmpty() ? fullName
+                                 : !nName.isEmpty()  ? nName
+                                                     : emails.first().second;
                 for (const auto& email : emails)
                     entry.emails << email.second;
                 entries << entry;
@@ -221,7 +228,8 @@ QList<VCardEntry> VCardReader::read(const QByteArray& data)
         } else if (property->name == QLatin1String("N")) {
             Property raw = *property;
             if (isQuotedPrintable(raw.params))
-                raw.value = decodeQuotedPrintable(raw.value, paramValue(raw.params, QLatin1String("CHARSET")));
+                raw.value = decodeQuotedPrintable(raw.value,
+                                                  paramValue(raw.params, QLatin1String("CHARSET")));
             nName = nameFromN(raw.value);
         } else if (property->name == QLatin1String("EMAIL")) {
             QString email = textValue(*property);

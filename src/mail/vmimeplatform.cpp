@@ -10,7 +10,8 @@ namespace qb::mail {
 void ensureVmimePlatform()
 {
     static std::once_flag once;
-    std::call_once(once, [] { vmime::platform::setHandler<vmime::platforms::posix::posixHandler>(); });
+    std::call_once(once,
+                   [] { vmime::platform::setHandler<vmime::platforms::posix::posixHandler>(); });
 }
 
 } // namespace qb::mail

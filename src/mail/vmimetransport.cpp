@@ -36,7 +36,10 @@ constexpr std::chrono::seconds kSilenceLimit{60};
 class GiveUpAfterSilence : public vmime::net::timeoutHandler
 {
 public:
-    bool isTimeOut() override { return std::chrono::steady_clock::now() - m_start >= kSilenceLimit; }
+    bool isTimeOut() override
+    {
+        return std::chrono::steady_clock::now() - m_start >= kSilenceLimit;
+    }
     void resetTimeOut() override { m_start = std::chrono::steady_clock::now(); }
     bool handleTimeOut() override { return false; }
 
@@ -47,7 +50,10 @@ private:
 class GiveUpAfterSilenceFactory : public vmime::net::timeoutHandlerFactory
 {
 public:
-    std::shared_ptr<vmime::net::timeoutHandler> create() override { return std::make_shared<GiveUpAfterSilence>(); }
+    std::shared_ptr<vmime::net::timeoutHandler> create() override
+    {
+        return std::make_shared<GiveUpAfterSilence>();
+    }
 };
 
 // A sendmail program that ends without reading its input would otherwise kill the whole process
@@ -133,8 +139,9 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
     if (sendmail) {
         const QFileInfo program(m_address.program);
         if (!program.isFile() || !program.isExecutable())
-            throw failure(MailError::GeneralFailure,
-                            QStringLiteral("%1 cannot be run: it is missing or not executable").arg(where()));
+            throw failure(
+                MailError::GeneralFailure,
+                QStringLiteral("%1 cannot be run: it is missing or not executable").arg(where()));
     }
     const SigpipeBlocked sigpipeBlocked;
     bool connected = false;
@@ -145,14 +152,18 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
             transport = session->getTransport(vmime::utility::url("sendmail", "localhost"));
             transport->setProperty("binpath", m_address.program.toStdString());
         } else {
-            const char* protocol = m_address.kind == TransportAddress::Kind::Smtps ? "smtps" : "smtp";
+            const char* protocol =
+                m_address.kind == TransportAddress::Kind::Smtps ? "smtps" : "smtp";
             std::shared_ptr<vmime::security::authenticator> authenticator;
             if (logOn)
-                authenticator = vmime::make_shared<vmime::security::sasl::defaultSASLAuthenticator>();
+                authenticator =
+                    vmime::make_shared<vmime::security::sasl::defaultSASLAuthenticator>();
             transport = session->getTransport(
-                vmime::utility::url(protocol, m_address.host.toStdString(), m_address.port), authenticator);
+                vmime::utility::url(protocol, m_address.host.toStdString(), m_address.port),
+                authenticator);
             transport->setProperty("connection.tls", true);
-            // A password crosses the network only encrypted; on loopback nothing leaves the machine.
+            // A password crosses the network only encrypted; on loopback nothing leaves the
+            // machine.
             transport->setProperty("connection.tls.required", logOn && !m_address.isLoopback());
             transport->setProperty("options.need-authentication", logOn);
             if (logOn) {
@@ -169,10 +180,13 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
         return;
     } catch (const vmime::net::smtp::SMTPMessageSizeExceedsMaxLimitsException&) {
         throw failure(MailError::ProviderFailure,
-                        QStringLiteral("%1 rejected the message: it is larger than the server allows").arg(where()));
+                      QStringLiteral("%1 rejected the message: it is larger than the server allows")
+                          .arg(where()));
     } catch (const vmime::net::smtp::SMTPMessageSizeExceedsCurLimitsException&) {
-        throw failure(MailError::ProviderFailure,
-                        QStringLiteral("%1 rejected the message: it is larger than the server takes now").arg(where()));
+        throw failure(
+            MailError::ProviderFailure,
+            QStringLiteral("%1 rejected the message: it is larger than the server takes now")
+                .arg(where()));
     } catch (const vmime::exceptions::command_error& e) {
         QString answer = scrub(fromStd(e.response()));
         if (const auto* smtp = dynamic_cast<const vmime::net::smtp::SMTPCommandError*>(&e))
@@ -183,48 +197,53 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
                           QStringLiteral("%1 did not take the message: %2").arg(where(), detail));
         }
         if (e.command() == "STARTTLS")
-            throw failure(MailError::GeneralFailure,
-                          QStringLiteral("%1 offers no encrypted connection (STARTTLS: %2), and the "
-                                         "password of user \"%3\" is only sent encrypted; use "
-                                         "smtps:// or a server that offers STARTTLS")
-                              .arg(where(), answer, m_profile.user));
+            throw failure(
+                MailError::GeneralFailure,
+                QStringLiteral("%1 offers no encrypted connection (STARTTLS: %2), and the "
+                               "password of user \"%3\" is only sent encrypted; use "
+                               "smtps:// or a server that offers STARTTLS")
+                    .arg(where(), answer, m_profile.user));
         if (isMessageCommand(e.command()))
             throw failure(MailError::ProviderFailure,
-                            QStringLiteral("%1 rejected the message (%2): %3")
-                                .arg(where(), fromStd(e.command()), answer));
+                          QStringLiteral("%1 rejected the message (%2): %3")
+                              .arg(where(), fromStd(e.command()), answer));
         throw failure(MailError::GeneralFailure,
-                        QStringLiteral("%1 refused the connection (%2): %3")
-                            .arg(where(), fromStd(e.command()), answer));
+                      QStringLiteral("%1 refused the connection (%2): %3")
+                          .arg(where(), fromStd(e.command()), answer));
     } catch (const vmime::exceptions::authentication_error& e) {
         throw failure(MailError::GeneralFailure,
-                        QStringLiteral("%1 refused the log-on of user \"%2\": %3")
-                            .arg(where(), m_profile.user, scrub(fromStd(e.response()))));
+                      QStringLiteral("%1 refused the log-on of user \"%2\": %3")
+                          .arg(where(), m_profile.user, scrub(fromStd(e.response()))));
     } catch (const vmime::exceptions::authentication_exception& e) {
         throw failure(MailError::GeneralFailure,
-                        QStringLiteral("The log-on of user \"%1\" at %2 failed: %3")
-                            .arg(m_profile.user, where(), scrub(fromStd(e.what()))));
+                      QStringLiteral("The log-on of user \"%1\" at %2 failed: %3")
+                          .arg(m_profile.user, where(), scrub(fromStd(e.what()))));
     } catch (const vmime::security::cert::certificateException& e) {
-        throw failure(MailError::GeneralFailure,
-                        QStringLiteral("The certificate of %1 is not trusted (checked against \"%2\"): %3")
-                            .arg(where(), SystemTrust::bundlePath(), scrub(fromStd(e.what()))));
+        throw failure(
+            MailError::GeneralFailure,
+            QStringLiteral("The certificate of %1 is not trusted (checked against \"%2\"): %3")
+                .arg(where(), SystemTrust::bundlePath(), scrub(fromStd(e.what()))));
     } catch (const vmime::exceptions::tls_exception& e) {
         throw failure(MailError::GeneralFailure,
-                        QStringLiteral("The encrypted connection to %1 failed: %2").arg(where(), scrub(fromStd(e.what()))));
+                      QStringLiteral("The encrypted connection to %1 failed: %2")
+                          .arg(where(), scrub(fromStd(e.what()))));
     } catch (const vmime::exceptions::operation_timed_out&) {
-        throw failure(MailError::GeneralFailure, QStringLiteral("%1 did not answer in time").arg(where()));
+        throw failure(MailError::GeneralFailure,
+                      QStringLiteral("%1 did not answer in time").arg(where()));
     } catch (const vmime::exception& e) {
         const QString what = scrub(fromStd(e.what()));
         if (sendmail && connected)
             throw failure(MailError::ProviderFailure,
-                            QStringLiteral("%1 did not take the message: %2").arg(where(), what));
+                          QStringLiteral("%1 did not take the message: %2").arg(where(), what));
         if (!connected)
             throw failure(MailError::GeneralFailure,
-                            QStringLiteral("%1 cannot be reached: %2").arg(where(), what));
+                          QStringLiteral("%1 cannot be reached: %2").arg(where(), what));
         throw failure(MailError::GeneralFailure,
-                        QStringLiteral("Sending through %1 failed: %2").arg(where(), what));
+                      QStringLiteral("Sending through %1 failed: %2").arg(where(), what));
     } catch (const std::exception& e) {
         throw failure(MailError::GeneralFailure,
-                        QStringLiteral("Sending through %1 failed: %2").arg(where(), scrub(QString::fromLocal8Bit(e.what()))));
+                      QStringLiteral("Sending through %1 failed: %2")
+                          .arg(where(), scrub(QString::fromLocal8Bit(e.what()))));
     }
 }
 

@@ -113,17 +113,18 @@ bool SmtpServer::startMailbox(const QString& maildir)
 {
     m_maildir = maildir;
     m_port = freePort();
-    return start({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                  QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-c"),
-                  QStringLiteral("aiosmtpd.handlers.Mailbox"), maildir});
+    return start({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
+                  QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_port),
+                  QStringLiteral("-c"), QStringLiteral("aiosmtpd.handlers.Mailbox"), maildir});
 }
 
-bool SmtpServer::startScript(const QString& mode, const QString& maildir, const QStringList& options)
+bool SmtpServer::startScript(const QString& mode, const QString& maildir,
+                             const QStringList& options)
 {
     m_maildir = maildir;
     m_port = freePort();
-    return start(QStringList{helperScript(QStringLiteral("smtpserver.py")), QString::number(m_port), mode, maildir,
-                             QStringLiteral("--host"), m_host} +
+    return start(QStringList{helperScript(QStringLiteral("smtpserver.py")), QString::number(m_port),
+                             mode, maildir, QStringLiteral("--host"), m_host} +
                  options);
 }
 

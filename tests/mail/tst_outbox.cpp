@@ -16,8 +16,9 @@ using namespace qb::mail::test;
 
 namespace {
 
-const QByteArray kBook = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Sales\r\nEMAIL:sales@example.com\r\nEND:VCARD\r\n"
-                         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n";
+const QByteArray kBook =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Sales\r\nEMAIL:sales@example.com\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n";
 
 QStringList outboxFiles(const QString& programFolder)
 {
@@ -48,7 +49,10 @@ private:
     QTemporaryDir m_dir;
     QString m_program;
 
-    MailProfile outboxProfile() const { return MailProfile{QString(), "Quillbay Scheduler <reports@example.com>", {}, {}}; }
+    MailProfile outboxProfile() const
+    {
+        return MailProfile{QString(), "Quillbay Scheduler <reports@example.com>", {}, {}};
+    }
 
 private slots:
     void init()
@@ -66,8 +70,11 @@ private slots:
         for (int i = 0; i < 256; ++i)
             tricky.append(static_cast<char>(i));
         tricky += "line\rcr\nlf\r\ncrlf  \t\n" + QByteArray(3000, 'x') + "=3D=\n.\n";
-        const QStringList sources = {m_program + "/output/Sales Quarterly.pdf", m_program + "/output/Audit.rtf",
-                                     m_program + "/output/" + QString::fromUtf8("\xc3\x9c" "bersicht.html")};
+        const QStringList sources = {m_program + "/output/Sales Quarterly.pdf",
+                                     m_program + "/output/Audit.rtf",
+                                     m_program + "/output/" +
+                                         QString::fromUtf8("\xc3\x9c"
+                                                           "bersicht.html")};
         QDir().mkpath(m_program + "/output");
         writeFile(sources[0], randomBytes(200000));
         writeFile(sources[1], tricky);
@@ -93,10 +100,11 @@ private slots:
 
         const QStringList files = emlFiles(m_program);
         QCOMPARE(files.size(), 1);
-        QCOMPARE(outboxFiles(m_program), files);  // no half-written file left behind
+        QCOMPARE(outboxFiles(m_program), files); // no half-written file left behind
         const QJsonObject mail = readMessage(m_program + "/Outbox/" + files[0]);
         QCOMPARE(mail["defects"].toInt(), 0);
-        QCOMPARE(mail["subject"].toString(), QString::fromUtf8("Monthly package \xe2\x80\x93 M\xc3\xa4rz"));
+        QCOMPARE(mail["subject"].toString(),
+                 QString::fromUtf8("Monthly package \xe2\x80\x93 M\xc3\xa4rz"));
         QCOMPARE(mail["from"].toArray().at(0).toString(), QString("reports@example.com"));
         QCOMPARE(mail["to"].toArray(), (QJsonArray{"sales@example.com", "board@example.org"}));
         QCOMPARE(mail["to_names"].toArray().at(0).toString(), QString("Sales"));
@@ -105,7 +113,7 @@ private slots:
         QCOMPARE(mail["importance"].toString(), QString());
 
         const QJsonArray parts = mail["parts"].toArray();
-        QCOMPARE(parts.size(), 4);  // the text, then the three files; the empty source adds nothing
+        QCOMPARE(parts.size(), 4); // the text, then the three files; the empty source adds nothing
         QCOMPARE(parts[0]["content_type"].toString(), QString("text/plain"));
         QCOMPARE(parts[0]["text"].toString().trimmed(), QString("Ten chars."));
         for (int i = 0; i < 3; ++i) {
@@ -124,7 +132,8 @@ private slots:
         MailMessage message = session.outbox().add();
         message.setText("x");
         message.recipients().add("Audit");
-        const QList<std::pair<int, QString>> added = {{30, "c.txt"}, {12, "a.txt"}, {20, "b1.txt"}, {20, "b2.txt"}};
+        const QList<std::pair<int, QString>> added = {
+            {30, "c.txt"}, {12, "a.txt"}, {20, "b1.txt"}, {20, "b2.txt"}};
         for (const auto& [position, name] : added) {
             writeFile(m_program + "/" + name, name.toUtf8());
             Attachment& attachment = message.attachments().add();
@@ -133,7 +142,8 @@ private slots:
         }
         message.send();
 
-        const QJsonArray parts = readMessage(m_program + "/Outbox/" + emlFiles(m_program).value(0))["parts"].toArray();
+        const QJsonArray parts =
+            readMessage(m_program + "/Outbox/" + emlFiles(m_program).value(0))["parts"].toArray();
         QStringList order;
         for (int i = 1; i < parts.size(); ++i)
             order << parts[i]["filename"].toString();
@@ -145,8 +155,10 @@ private slots:
         QTest::addColumn<Importance>("importance");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("priority");
-        QTest::newRow("high") << Importance::High << "high" << "1 (Highest)";
-        QTest::newRow("normal") << Importance::Normal << "" << "";
+        QTest::newRow("high") << Importance::High << "high"
+                              << "1 (Highest)";
+        QTest::newRow("normal") << Importance::Normal << ""
+                                << "";
     }
     void importance()
     {
@@ -226,10 +238,16 @@ private slots:
         QTest::addColumn<qint32>("number");
         QTest::addColumn<QString>("inDescription");
 
-        QTest::newRow("unknown name") << "Marketing" << "" << MailError::UnresolvedRecipient << "Marketing";
-        QTest::newRow("empty recipient") << "" << "" << MailError::UnresolvedRecipient << "empty";
-        QTest::newRow("missing attachment") << "Sales" << "missing.pdf" << MailError::AttachmentNotFound << "missing.pdf";
-        QTest::newRow("attachment is a folder") << "Sales" << "." << MailError::AttachmentNotFound << "does not exist";
+        QTest::newRow("unknown name") << "Marketing"
+                                      << "" << MailError::UnresolvedRecipient << "Marketing";
+        QTest::newRow("empty recipient") << ""
+                                         << "" << MailError::UnresolvedRecipient << "empty";
+        QTest::newRow("missing attachment")
+            << "Sales"
+            << "missing.pdf" << MailError::AttachmentNotFound << "missing.pdf";
+        QTest::newRow("attachment is a folder")
+            << "Sales"
+            << "." << MailError::AttachmentNotFound << "does not exist";
     }
     void failures()
     {

@@ -23,13 +23,18 @@ private slots:
         QTest::newRow("empty is the Outbox") << "" << Kind::Outbox << "" << 0 << false;
         QTest::newRow("blank is the Outbox") << "  " << Kind::Outbox << "" << 0 << false;
         QTest::newRow("outbox by name") << "Outbox" << Kind::Outbox << "" << 0 << false;
-        QTest::newRow("smtp with port") << "smtp://mail.example.com:587" << Kind::Smtp << "mail.example.com" << 587 << false;
-        QTest::newRow("smtp default port") << "smtp://mail.example.com" << Kind::Smtp << "mail.example.com" << 25 << false;
-        QTest::newRow("smtps default port") << "SMTPS://Mail.Example.com/" << Kind::Smtps << "mail.example.com" << 465 << false;
-        QTest::newRow("loopback v4") << "smtp://127.0.0.1:2525" << Kind::Smtp << "127.0.0.1" << 2525 << true;
+        QTest::newRow("smtp with port")
+            << "smtp://mail.example.com:587" << Kind::Smtp << "mail.example.com" << 587 << false;
+        QTest::newRow("smtp default port")
+            << "smtp://mail.example.com" << Kind::Smtp << "mail.example.com" << 25 << false;
+        QTest::newRow("smtps default port")
+            << "SMTPS://Mail.Example.com/" << Kind::Smtps << "mail.example.com" << 465 << false;
+        QTest::newRow("loopback v4")
+            << "smtp://127.0.0.1:2525" << Kind::Smtp << "127.0.0.1" << 2525 << true;
         QTest::newRow("loopback v6") << "smtp://[::1]:2525" << Kind::Smtp << "::1" << 2525 << true;
         QTest::newRow("localhost") << "smtp://localhost" << Kind::Smtp << "localhost" << 25 << true;
-        QTest::newRow("not loopback") << "smtp://10.0.0.5" << Kind::Smtp << "10.0.0.5" << 25 << false;
+        QTest::newRow("not loopback")
+            << "smtp://10.0.0.5" << Kind::Smtp << "10.0.0.5" << 25 << false;
         QTest::newRow("sendmail") << "sendmail" << Kind::Sendmail << "" << 0 << false;
     }
     void parses()
@@ -49,7 +54,8 @@ private slots:
 
     void sendmailProgram()
     {
-        QCOMPARE(TransportAddress::parse("sendmail:/opt/mta/bin/sendmail").program, QString("/opt/mta/bin/sendmail"));
+        QCOMPARE(TransportAddress::parse("sendmail:/opt/mta/bin/sendmail").program,
+                 QString("/opt/mta/bin/sendmail"));
         QVERIFY(TransportAddress::parse("sendmail").program.endsWith("/sendmail"));
     }
 
@@ -58,12 +64,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("inDescription");
 
-        QTest::newRow("other scheme") << "imap://mail.example.com" << "smtp://host:port";
-        QTest::newRow("bare host") << "mail.example.com" << "smtp://host:port";
-        QTest::newRow("password in the url") << "smtp://bob:secret@mail.example.com" << "own values";
-        QTest::newRow("no host") << "smtp://:25" << "host";
-        QTest::newRow("path") << "smtp://mail.example.com/relay" << "only a host and a port";
-        QTest::newRow("relative sendmail") << "sendmail:bin/sendmail" << "full path";
+        QTest::newRow("other scheme") << "imap://mail.example.com"
+                                      << "smtp://host:port";
+        QTest::newRow("bare host") << "mail.example.com"
+                                   << "smtp://host:port";
+        QTest::newRow("password in the url") << "smtp://bob:secret@mail.example.com"
+                                             << "own values";
+        QTest::newRow("no host") << "smtp://:25"
+                                 << "host";
+        QTest::newRow("path") << "smtp://mail.example.com/relay"
+                              << "only a host and a port";
+        QTest::newRow("relative sendmail") << "sendmail:bin/sendmail"
+                                           << "full path";
     }
     void refuses()
     {
