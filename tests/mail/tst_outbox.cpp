@@ -177,6 +177,7 @@ private slots:
         const QJsonObject mail = readMessage(m_program + "/Outbox/" + emlFiles(m_program).value(0));
         QCOMPARE(mail["importance"].toString(), header);
         QCOMPARE(mail["x_priority"].toString(), priority);
+        QCOMPARE(mail["parts"].toArray().size(), 1); // no attachment: the text alone
         QCOMPARE(mail["parts"].toArray().at(0)["text"].toString().trimmed(),
                  QString("An error occured in Schedchk. Report file missing [53]"));
     }
