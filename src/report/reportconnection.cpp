@@ -75,10 +75,24 @@ void ReportConnection::open(const ReportDefinition& def, const LogOnInfo& logOn)
             options += u';' + ds.options;
         m_db.setConnectOptions(options);
     } else {
-        m_db.setHostName(!logOn.server.isEmpty() ? logOn.server
-                                                 : (ds.host.isEmpty() ? QStringLiteral("localhost") : ds.host));
-        if (ds.port > 0)
-            m_db.setPort(ds.port);
+        // A log-on server may name its port as host:port.
+        QString host = ds.host.isEmpty() ? QStringLiteral("localhost") : ds.host;
+        int port = ds.port;
+        if (!logOn.server.isEmpty()) {
+            host = logOn.server;
+            const qsizetype colon = host.lastIndexOf(u':');
+            if (colon > 0 && !host.contains(u']') && host.count(u':') == 1) {
+                bool ok = false;
+                const int p = host.mid(colon + 1).toInt(&ok);
+                if (ok && p > 0 && p <= 65535) {
+                    port = p;
+                    host = host.left(colon);
+                }
+            }
+        }
+        m_db.setHostName(host);
+        if (port > 0)
+            m_db.setPort(port);
         m_db.setDatabaseName(!logOn.database.isEmpty() ? logOn.database : ds.database);
         m_db.setUserName(!logOn.user.isEmpty() ? logOn.user : ds.user);
         m_db.setPassword(logOn.password);

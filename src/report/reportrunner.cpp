@@ -53,7 +53,13 @@ QVariant bindValue(const QVariant& v, bool sqlite)
     // SQLite keeps dates as text in ISO form and Booleans as 0/1, so values are bound that way.
     switch (v.typeId()) {
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDateTime: {
+        // Midnight is bound as the date alone, so that it equals a date stored without a time.
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
     case QMetaType::Bool: return v.toBool() ? 1 : 0;
     default: return v;
     }

@@ -284,7 +284,12 @@ void SelectionFormula::bind(const QStringList& tables, const QStringList& column
 {
     if (!m_root)
         return;
-    checkNames(tables, {});
+    walk(*m_root, [&](const FormulaNode& n) {
+        if (n.kind == FormulaNodeKind::Field && !n.table.isEmpty() && !containsName(tables, n.table))
+            throwFormulaError(ReportError::FormulaSyntax, n.position,
+                              QStringLiteral("the report has no table \"%1\" (its tables: %2).")
+                                  .arg(n.table, tables.join(QStringLiteral(", "))));
+    });
     walkMutable(*m_root, [&](FormulaNode& n) {
         if (n.kind == FormulaNodeKind::Field) {
             n.index = resolveColumn(n.table, n.name, columns);
