@@ -615,6 +615,10 @@ ReportDefinition DefinitionReader::readFile(const QString& path, const QString& 
 ReportDefinition DefinitionReader::readData(const QByteArray& data, const QString& fileName,
                                             const QString& baseFolder)
 {
+    if (data.trimmed().isEmpty())
+        throw ReportError(ReportError::InvalidDefinition,
+                          QStringLiteral("The report file \"%1\" is not a valid report definition: line 1: the file is empty.")
+                              .arg(fileName));
     Reader reader(data, fileName);
     return reader.read(baseFolder);
 }

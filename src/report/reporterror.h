@@ -16,6 +16,7 @@ public:
         IndexOutOfRange = 9,      // a table or parameter field beyond the report's count
         TypeMismatch = 13,        // a value that does not convert to its parameter's type
         FileNotFound = 53,        // the report file or its database file is missing
+        FileAccess = 75,          // a file that cannot be written (the cache copy)
         InvalidUseOfNull = 94,    // an empty (null) value given where a value is needed
         InvalidDefinition = 2001, // the report file is not a valid definition
         LogOnRefused = 2002,      // the database refused the connection or the log-on

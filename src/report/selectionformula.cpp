@@ -220,6 +220,22 @@ bool wildcardMatch(const QString& textIn, const QString& patternIn)
     return p == pattern.size();
 }
 
+QVariant isoDateOrText(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString t = v.toString().trimmed();
+    if (t.size() == 10) {
+        const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            return d;
+    } else if (t.size() >= 16 && t.at(4) == u'-' && t.at(7) == u'-') {
+        if (auto dt = parseDateTimeText(t, QLocale::c()))
+            return *dt;
+    }
+    return v;
+}
+
 void walk(const FormulaNode& node, const std::function<void(const FormulaNode&)>& visit)
 {
     visit(node);
@@ -342,9 +358,14 @@ QVariant SelectionFormula::eval(const FormulaNode& node, const QVariantList& row
         return truth(eval(*node.args[0], row), node.position)
             || truth(eval(*node.args[1], row), node.position);
     case FormulaNodeKind::Binary: {
-        const QVariant a = eval(*node.args[0], row);
-        const QVariant b = eval(*node.args[1], row);
+        QVariant a = eval(*node.args[0], row);
+        QVariant b = eval(*node.args[1], row);
         const QString& op = node.op;
+        if (op == QLatin1String("+") || op == QLatin1String("-")) {
+            // SQLite keeps dates as text: date arithmetic reads them as dates.
+            a = isoDateOrText(a);
+            b = isoDateOrText(b);
+        }
         if (op == QLatin1String("&"))
             return toText(a) + toText(b);
         if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<")
