@@ -27,8 +27,8 @@ class ExportMailer
 {
 public:
     virtual ~ExportMailer() = default;
-    virtual void send(const QString& attachmentPath, const QString& attachmentName, const QString& to,
-                      const QString& subject, const QString& message) = 0;
+    virtual void send(const QString& attachmentPath, const QString& attachmentName,
+                      const QString& to, const QString& subject, const QString& message) = 0;
 };
 
 } // namespace qb::report

@@ -17,7 +17,8 @@ class TestPgLogOn : public QObject
 private slots:
     void initTestCase()
     {
-        QFile portFile(QDir(qEnvironmentVariable("QB_BINARY_DIR")).filePath("tests/report/pgserver/port"));
+        QFile portFile(
+            QDir(qEnvironmentVariable("QB_BINARY_DIR")).filePath("tests/report/pgserver/port"));
         QVERIFY2(portFile.open(QIODevice::ReadOnly), "the PostgreSQL fixture did not start");
         m_server = QStringLiteral("127.0.0.1:") + QString::fromLatin1(portFile.readAll().trimmed());
     }
@@ -50,16 +51,20 @@ private slots:
         reporttest::CollectSink sink;
         report->run(sink);
         QCOMPARE(sink.rows(RowKind::Detail).size(), 40); // the default 0
-        QCOMPARE(sink.rows(RowKind::ReportFooter).at(0).cells.at(3).text, QStringLiteral("17,430.63"));
+        QCOMPARE(sink.rows(RowKind::ReportFooter).at(0).cells.at(3).text,
+                 QStringLiteral("17,430.63"));
     }
 
     void logOnRefused_data()
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        QTest::newRow("wrong password") << "qb" << "not-the-Secret-42";
-        QTest::newRow("unknown user") << "nobody" << "not-the-Secret-42";
-        QTest::newRow("no password") << "qb" << "";
+        QTest::newRow("wrong password") << "qb"
+                                        << "not-the-Secret-42";
+        QTest::newRow("unknown user") << "nobody"
+                                      << "not-the-Secret-42";
+        QTest::newRow("no password") << "qb"
+                                     << "";
     }
     void logOnRefused()
     {
@@ -73,8 +78,8 @@ private slots:
             QFAIL("the server let a wrong log-on in");
         } catch (const ReportError& e) {
             QCOMPARE(e.number(), int(ReportError::LogOnRefused));
-            QVERIFY2(e.description().contains(QStringLiteral("password authentication failed"))
-                         || e.description().contains(QStringLiteral("no password")),
+            QVERIFY2(e.description().contains(QStringLiteral("password authentication failed")) ||
+                         e.description().contains(QStringLiteral("no password")),
                      qPrintable(e.description()));
             QVERIFY(!e.description().contains(QStringLiteral("Secret-42")));
         }
@@ -91,7 +96,8 @@ private slots:
         const qsizetype to = text.indexOf("]]></query>");
         // a query that would write: moving a sequence on
         text.replace(from, to - from,
-                     "SELECT 'x' AS Region, nextval('report_test_sequence') AS OrderID, DATE '2024-01-01' AS OrderDate, "
+                     "SELECT 'x' AS Region, nextval('report_test_sequence') AS OrderID, DATE "
+                     "'2024-01-01' AS OrderDate, "
                      "'n' AS Name, 1.0 AS Amount WHERE {?MinAmount} = 0");
         auto report = Application().OpenReport(reporttest::writeFile(dir.filePath("w.rpt"), text));
         logOn(*report, QStringLiteral("qb"), QStringLiteral("secret"));
@@ -101,7 +107,8 @@ private slots:
             QFAIL("a writing query ran");
         } catch (const ReportError& e) {
             QCOMPARE(e.number(), int(ReportError::QueryFailed));
-            QVERIFY2(e.description().contains(QStringLiteral("read-only")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("read-only")),
+                     qPrintable(e.description()));
         }
     }
 
