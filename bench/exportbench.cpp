@@ -3,12 +3,14 @@
 // streamed page by page to the export. Stands in for rptrun until that tool exists.
 //
 //   exportbench DATABASE FORMAT OUTPUT
+//
+// FORMAT 0 lays the report out and throws the pages away: the cost of reading and laying out,
+// which every format pays before its own.
 
 #include "report/exportsinks.h"
 #include "report/layout.h"
 
 #include <QGuiApplication>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +21,17 @@
 using namespace qb::report;
 
 namespace {
+
+class DiscardingSink : public LayoutSink
+{
+public:
+    void begin(const LayoutHeader&) override {}
+    void page(const LayoutPage& page) override { m_rows += page.rows.size(); }
+    void end() override { std::printf("%lld rows laid out\n", static_cast<long long>(m_rows)); }
+
+private:
+    qsizetype m_rows = 0;
+};
 
 class Paginator
 {
@@ -73,8 +86,7 @@ private:
 
 LayoutCell money(double v)
 {
-    static const QLocale english(QLocale::English);
-    return {v, english.toString(v, 'f', 2)};
+    return {v, QString::number(v, 'f', 2)};
 }
 
 } // namespace
@@ -105,7 +117,9 @@ int main(int argc, char** argv)
                           {QStringLiteral("Quantity"), 60, Align::Right, QStringLiteral("0"), {}},
                           {QStringLiteral("Amount"), 80, Align::Right, QStringLiteral("#,##0.00"), {}}};
         header.printed = QDateTime::currentDateTime();
-        auto sink = createExportSink(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
+        const int format = QString::fromLocal8Bit(argv[2]).toInt();
+        std::unique_ptr<LayoutSink> sink = format == 0 ? std::make_unique<DiscardingSink>()
+                                                       : createExportSink(format, QString::fromLocal8Bit(argv[3]));
         Paginator pages(*sink, header);
 
         QSqlQuery q(db);
@@ -133,12 +147,13 @@ int main(int argc, char** argv)
                 pages.add({RowKind::GroupHeader, QStringLiteral("Region ") + r, {{}, {}, {}, {}, {}}});
             }
             const qlonglong id = q.value(0).toLongLong();
-            const QDate date = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+            const QString dateText = q.value(3).toString();
+            const QDate date = QDate::fromString(dateText, Qt::ISODate);
             const qlonglong qty = q.value(4).toLongLong();
             const double amount = q.value(5).toDouble();
             pages.add({RowKind::Detail, {},
                        {{id, QString::number(id)}, {q.value(2), q.value(2).toString()},
-                        {date, date.toString(QStringLiteral("yyyy-MM-dd"))}, {qty, QString::number(qty)}, money(amount)}});
+                        {date, dateText}, {qty, QString::number(qty)}, money(amount)}});
             groupQty += qty;
             totalQty += qty;
             groupAmount += amount;

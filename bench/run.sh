@@ -34,22 +34,31 @@ SQL
 query="SELECT id, region, customer, order_date, quantity, amount FROM sales ORDER BY region, order_date, id"
 sqlite3 -csv -header "$work/sales.db" "$query" > "$work/rows.csv"
 
-measure() { # label, command...
+runs=${QB_BENCH_RUNS:-3}
+measure() { # label, command...: the best wall time and the highest peak memory of $runs runs
   local label=$1; shift
-  if /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt"; then
+  local best="" peak=0
+  for ((r = 0; r < runs; r++)); do
+    if ! /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt"; then
+      printf '| %s | failed: %s | |\n' "$label" "$(head -c 200 "$work/err.txt" | tr '\n' ' ')"
+      return
+    fi
     local wall rss
     wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,a,":"); s=0; for(i=1;i<=n;i++) s=s*60+a[i]; print s}' "$work/time.txt")
     rss=$(awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2/1024}' "$work/time.txt")
-    printf '| %s | %s s | %s MB |\n' "$label" "$wall" "$rss"
-  else
-    printf '| %s | failed: %s | |\n' "$label" "$(head -c 200 "$work/err.txt" | tr '\n' ' ')"
-  fi
+    if [[ -z $best ]] || awk -v a="$wall" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$wall; fi
+    ((rss > peak)) && peak=$rss
+  done
+  printf '| %s | %s s | %s MB |\n' "$label" "$best" "$peak"
 }
 
 echo "Rows: $rows ($(wc -c < "$work/rows.csv") bytes of CSV)"
 echo
+echo "Best wall time and highest peak memory of $runs runs each."
+echo
 echo "| run | wall time | peak memory |"
 echo "|---|---|---|"
+measure "layout only, no export" "$bench" "$work/sales.db" 0 -
 measure "Quillbay PDF (31)" "$bench" "$work/sales.db" 31 "$work/out.pdf"
 measure "Quillbay XLS (27)" "$bench" "$work/sales.db" 27 "$work/out.xls"
 measure "Quillbay HTML (32)" "$bench" "$work/sales.db" 32 "$work/out.htm"
