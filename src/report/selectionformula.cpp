@@ -253,6 +253,18 @@ bool wildcardMatch(const QString& textIn, const QString& patternIn)
     return p == pattern.size();
 }
 
+// A date moved by a number of days; a whole number keeps a date a date.
+QVariant shiftDate(const QVariant& date, double days, int position)
+{
+    // Ten thousand years either way is more than any calendar question needs, and keeps the
+    // arithmetic inside the integer range.
+    if (!std::isfinite(days) || std::fabs(days) > 3650000.0)
+        evalError(position, QStringLiteral("a date cannot be moved by %1 days.").arg(days));
+    if (date.typeId() == QMetaType::QDate && std::floor(days) == days)
+        return date.toDate().addDays(qint64(days));
+    return asDateTime(date).addMSecs(qint64(std::llround(days * 86400000.0)));
+}
+
 QVariant isoDateOrText(const QVariant& v)
 {
     if (v.typeId() != QMetaType::QString)
@@ -430,18 +442,12 @@ QVariant SelectionFormula::eval(const FormulaNode& node, const QVariantList& row
             if (ka == Kind::Text && kb == Kind::Text)
                 return a.toString() + b.toString();
             if ((ka == Kind::Date || ka == Kind::DateTime) && kb == Kind::Number) {
-                const double days = b.toDouble();
-                if (ka == Kind::Date && std::floor(days) == days)
-                    return a.toDate().addDays(qint64(days));
-                return asDateTime(a).addMSecs(qint64(days * 86400000.0));
+                return shiftDate(a, b.toDouble(), node.position);
             }
         }
         if (op == QLatin1String("-") && (ka == Kind::Date || ka == Kind::DateTime)) {
             if (kb == Kind::Number) {
-                const double days = b.toDouble();
-                if (ka == Kind::Date && std::floor(days) == days)
-                    return a.toDate().addDays(-qint64(days));
-                return asDateTime(a).addMSecs(-qint64(days * 86400000.0));
+                return shiftDate(a, -b.toDouble(), node.position);
             }
             if (kb == Kind::Date || kb == Kind::DateTime) {
                 if (ka == Kind::Date && kb == Kind::Date)

@@ -139,6 +139,8 @@ private slots:
             {"{People.Name} > 5", "E2005@15"},
             {"{People.Amount} / 0 > 1", "E2005@17"},
             {"{People.Name}", "E2005@1"},
+            {"{People.Joined} + 1e300 > #2024-01-01#", "E2005@17"},
+            {"{People.Joined} - 222222222222222222222222 > #2024-01-01#", "E2005@17"},
         };
         for (const auto& [formula, expected] : cases)
             QTest::newRow(formula[0] ? formula : "(empty)")
