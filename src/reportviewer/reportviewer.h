@@ -26,6 +26,7 @@ public:
     static constexpr int maximumZoom = 400;
 
     explicit ReportViewer(QWidget* parent = nullptr);
+    ~ReportViewer() override;
 
     void setReport(const report::LayoutHeader& header, const QList<report::LayoutPage>& pages);
 
@@ -47,8 +48,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool handlePageKey(QKeyEvent* event);
     void updateControls();
     void zoomTextEntered();
 

@@ -67,6 +67,13 @@ bool PagePainter::paintGlyphs(QPainter& painter, const QRawFont& font, const QRe
     // whole, or that do not fit, take the general way.
     if (!font.isValid())
         return false;
+    // Only scripts whose letters stand one beside the other unshaped: Latin and the general
+    // punctuation and currency signs. Everything else needs the full text layout.
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 0x0300 && (u < 0x2000 || u >= 0x2100))
+            return false;
+    }
     const QList<quint32> glyphs = font.glyphIndexesForString(text);
     if (glyphs.isEmpty() || glyphs.contains(0))
         return false;

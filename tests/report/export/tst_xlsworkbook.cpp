@@ -5,6 +5,7 @@
 #include "report/export/xlsworkbookwriter.h"
 #include "report/exportsinks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +129,7 @@ private slots:
     void largeWorkbookGoesOnInASecondSheet();
     void sheetNames_data();
     void sheetNames();
+    void pdfWithoutFontServices();
 };
 
 void TestXlsWorkbook::serialDates_data()
@@ -356,6 +358,20 @@ void TestXlsWorkbook::sheetNames()
             return;
         }
     QFAIL("no sheet");
+}
+
+// This test runs without a GUI application, as a tool that forgot to start one would: the PDF
+// export refuses with an error instead of ending the process, and the other formats work.
+void TestXlsWorkbook::pdfWithoutFontServices()
+{
+    QTemporaryDir dir;
+    try {
+        createExportSink(31, dir.filePath("x.pdf"));
+        QFAIL("no error without font services");
+    } catch (const ExportError& e) {
+        QCOMPARE(e.number(), int(ExportError::CannotWrite));
+    }
+    QVERIFY(QDir(dir.path()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestXlsWorkbook)
