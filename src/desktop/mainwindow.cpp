@@ -1,0 +1,466 @@
+#include "desktop/mainwindow.h"
+
+#include "desktop/helpfiles.h"
+#include "desktop/menutable.h"
+#include "desktop/optionsdialog.h"
+#include "desktop/programicon.h"
+#include "engine/batchreport.h"
+#include "engine/enginecontext.h"
+#include "engine/globals.h"
+#include "engine/programfolder.h"
+#include "engine/schedchk.h"
+#include "engine/sharedprocedures.h"
+#include "platform/twips.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace qb {
+
+namespace {
+constexpr int StatusPanelTwips = 2540;
+constexpr const char *WindowListName = "mnuWinList";
+
+// Stands in for a desk window until the desk windows are built.
+QWidget *plainDesk(int index)
+{
+    auto *desk = new QWidget;
+    desk->setObjectName(QStringLiteral("frmDesk"));
+    desk->setWindowTitle(QStringLiteral("Desktop"));
+    desk->setProperty("WindowIndex", QString::number(index));
+    desk->resize(twips::toPixels(7200), twips::toPixels(4800));
+    return desk;
+}
+
+bool hasMethod(const QObject *object, const char *signature)
+{
+    return object && object->metaObject()->indexOfMethod(signature) >= 0;
+}
+} // namespace
+
+SchedulerPasses SchedulerPasses::programDefaults()
+{
+    // The current report belongs to the report runner; until it keeps one there is nothing to
+    // release.
+    return SchedulerPasses{[] { BatchReport(); }, [] { Schedchk(); }, [] {}};
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), m_passes(SchedulerPasses::programDefaults()), m_deskFactory(plainDesk),
+      m_endProcess([] {
+          std::fflush(nullptr);
+          std::_Exit(0);
+      })
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QCoreApplication::applicationName());
+    setWindowIcon(ProgramIcon());
+    // Only closing this window ends the program; a box closed in a scheduler process, whose
+    // main window stays hidden, must not.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::noteActivated);
+
+    BuildMenus(menuBar(), this);
+    connect(menu("mnuWin"), &QMenu::aboutToShow, this, &MainWindow::refreshWindowList);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("Status"));
+    status->setSizeGripEnabled(true);
+    setStatusBar(status);
+    const int panelWidth = twips::toPixels(StatusPanelTwips);
+    m_panel1 = new QLabel(status);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setFixedWidth(panelWidth);
+    m_panel1->setFrameShape(QFrame::StyledPanel);
+    m_panel1->setFrameShadow(QFrame::Sunken);
+    auto *panel2 = new QFrame(status);
+    panel2->setObjectName(QStringLiteral("Panel2Frame"));
+    panel2->setFixedWidth(panelWidth);
+    panel2->setFrameShape(QFrame::StyledPanel);
+    panel2->setFrameShadow(QFrame::Sunken);
+    auto *panel2Layout = new QHBoxLayout(panel2);
+    panel2Layout->setContentsMargins(2, 0, 2, 0);
+    panel2Layout->setSpacing(4);
+    auto *picture = new QLabel(panel2);
+    picture->setPixmap(ProgramIcon().pixmap(16, 16));
+    m_panel2 = new QLabel(panel2);
+    m_panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2Layout->addWidget(picture);
+    panel2Layout->addWidget(m_panel2, 1);
+    status->addWidget(m_panel1);
+    status->addWidget(panel2);
+
+    m_tray = new QSystemTrayIcon(ProgramIcon(), this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon1"));
+    m_tray->setToolTip(m_trayToolTip);
+    // Right-click opens the menu through the notification area itself; a left click pops up
+    // the same menu.
+    m_tray->setContextMenu(menu("mnutb"));
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            ShowTrayMenu();
+    });
+
+    m_countdown = std::make_unique<PollCountdown>(
+        g_PollCount, g_Poll,
+        PollTickServices{
+            [this](const QString &text) { setTrayToolTip(text); },
+            [] { QCoreApplication::processEvents(); },
+            [this] { m_passes.batchReport(); },
+            [this] { m_passes.schedchk(); },
+            [this] { m_passes.releaseCurrentReport(); },
+            [this](bool on) { setTimerEnabled(on); },
+        });
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+    m_timer->start(); // enabled as the window is created
+
+    Form_Load();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Form_Load()
+{
+    m_panel1->setText(QLocale().toString(context().clock->today(), QLocale::ShortFormat));
+    setWindowTitle(QStringLiteral("Quillbay"));
+}
+
+QMenu *MainWindow::menu(const char *name) const { return findChild<QMenu *>(QLatin1String(name)); }
+
+// --- what the engine does to the main window -------------------------------------------------
+
+void MainWindow::setTimerEnabled(bool enabled)
+{
+    if (enabled && !m_timer->isActive())
+        m_timer->start();
+    else if (!enabled)
+        m_timer->stop();
+}
+
+bool MainWindow::timerEnabled() const { return m_timer->isActive(); }
+
+void MainWindow::setStatusPanelText(int panel, const QString &text)
+{
+    if (panel == 1)
+        m_panel1->setText(text);
+    else if (panel == 2)
+        m_panel2->setText(text);
+}
+
+QString MainWindow::statusPanelText(int panel) const
+{
+    return panel == 1 ? m_panel1->text() : panel == 2 ? m_panel2->text() : QString();
+}
+
+void MainWindow::showWindow() { show(); }
+void MainWindow::hideWindow() { hide(); }
+void MainWindow::minimiseWindow() { setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); }
+void MainWindow::maximiseWindow()
+{
+    if (isVisible())
+        showMaximized();
+    else
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void MainWindow::setTrayVisible(bool visible)
+{
+    m_trayWanted = visible;
+    // Without a notification area (a server, a headless run) the process still polls and keeps
+    // its tooltip; there is only nothing to show it in.
+    if (!visible)
+        m_tray->hide();
+    else if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->show();
+}
+
+void MainWindow::setTrayToolTip(const QString &text)
+{
+    m_trayToolTip = text;
+    m_tray->setToolTip(text);
+}
+
+QObject *MainWindow::openDesk(int index)
+{
+    QWidget *desk = m_deskFactory(index);
+    addChildWindow(desk);
+    // The new desk window is the active one; it is not in g_Desks yet while it activates.
+    g_CurDesk = index;
+    return desk;
+}
+
+QMdiSubWindow *MainWindow::addChildWindow(QWidget *window)
+{
+    QMdiSubWindow *frame = m_mdi->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowIcon(window->windowIcon().isNull() ? ProgramIcon() : window->windowIcon());
+    window->show();
+    frame->show();
+    m_mdi->setActiveSubWindow(frame);
+    return frame;
+}
+
+// --- poll timer and tray --------------------------------------------------------------------
+
+void MainWindow::Timer1_Timer()
+{
+    // The passes switch the timer off while they run, so no tick starts inside them; this
+    // guard only keeps a tick from starting inside another one's event processing.
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    m_countdown->tick();
+    m_inTick = false;
+}
+
+void MainWindow::ShowTrayMenu() { menu("mnutb")->popup(QCursor::pos()); }
+
+void MainWindow::mnutbLoad_Click()
+{
+    // A second process in editor mode beside this one; a failed start shows nothing.
+    ShellOpen(ProgramFile(QStringLiteral("qbx")), 10, QString(), QString(), QStringLiteral("open"));
+}
+
+void MainWindow::mnutbExit_Click() { m_endProcess(); }
+
+// --- closing --------------------------------------------------------------------------------
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Form_Unload();
+}
+
+void MainWindow::Form_Unload()
+{
+    // Whatever fails while the desk windows are let go, the program ends.
+    try {
+        for (qsizetype i = 1; i < g_Desks.size(); ++i)
+            g_Desks[i] = nullptr;
+    } catch (...) {
+    }
+    m_endProcess();
+}
+
+void MainWindow::mnuEnd_Click() { Form_Unload(); }
+
+// --- desk windows ---------------------------------------------------------------------------
+
+QObject *MainWindow::activeDesk() const
+{
+    if (g_CurDesk < 1 || g_CurDesk >= g_Desks.size())
+        return nullptr;
+    return g_Desks[g_CurDesk].data();
+}
+
+void MainWindow::deskAction(int code)
+{
+    QObject *desk = activeDesk();
+    if (hasMethod(desk, "ComAction(int)"))
+        QMetaObject::invokeMethod(desk, "ComAction", Q_ARG(int, code));
+}
+
+void MainWindow::noteActivated(QMdiSubWindow *window)
+{
+    if (!window)
+        return;
+    for (qsizetype i = 1; i < g_Desks.size(); ++i)
+        if (g_Desks[i] && g_Desks[i] == window->widget())
+            g_CurDesk = static_cast<int>(i);
+}
+
+void MainWindow::mnuDesktop_Click()
+{
+    g_DeskCount += 1;
+    while (g_Desks.size() <= g_DeskCount)
+        g_Desks.append(QPointer<QObject>());
+    g_Desks[g_DeskCount] = openDesk(g_DeskCount);
+}
+
+void MainWindow::mnuAdd_Click() { deskAction(3); } // the single-schedule wizard
+void MainWindow::mnuDeskView_Click() { deskAction(6); } // preview the selected schedule
+void MainWindow::mnuDeskDelfld_Click() { deskAction(7); } // delete after asking
+// The desk toolbar's own code for this item does nothing; deleting after asking is what the
+// item says.
+void MainWindow::mnuDeskDel_Click() { deskAction(7); }
+
+void MainWindow::mnuDeskOpen_Click()
+{
+    QObject *desk = activeDesk();
+    auto *list = desk ? desk->findChild<QAbstractItemView *>(QStringLiteral("lsvDesk")) : nullptr;
+    if (!list || !list->currentIndex().isValid() || list->currentIndex().data().toString().isEmpty())
+        return;
+    if (hasMethod(desk, "lsvDesk_DblClick()"))
+        QMetaObject::invokeMethod(desk, "lsvDesk_DblClick");
+}
+
+void MainWindow::mnuRename_Click()
+{
+    QObject *desk = activeDesk();
+    auto *list = desk ? desk->findChild<QAbstractItemView *>(QStringLiteral("lsvDesk")) : nullptr;
+    if (list && list->currentIndex().isValid())
+        list->edit(list->currentIndex());
+}
+
+// Commands whose windows and procedures are built with the desk windows, the history window,
+// the wizards and the package commands; they reach them from here once those exist.
+void MainWindow::mnuQuick_Click() {}
+void MainWindow::mnuDesign_Click() {}
+void MainWindow::mnuView_Click() {}
+void MainWindow::mnuIcons_Click() {}
+void MainWindow::mnuViewList_Click() {}
+void MainWindow::mnuDetails_Click() {}
+void MainWindow::mnuRefHis_Click() {}
+void MainWindow::mnuExec_Click() {}
+void MainWindow::mnuDel_Click() {}
+void MainWindow::mnubView_Click() {}
+void MainWindow::mnuOutput_Click() {}
+void MainWindow::mnuEditPar_Click() {}
+void MainWindow::mnuDir_Click() {}
+void MainWindow::mnuDeskExec_Click() {}
+void MainWindow::mnuDeskProp_Click() {}
+void MainWindow::mnuDeskNew_Click() {}
+void MainWindow::mnubtcRun_Click() {}
+void MainWindow::mnubtcOutput_Click() {}
+void MainWindow::mnubtcPar_Click() {}
+void MainWindow::mnubtcExec_Click() {}
+void MainWindow::mnubtcDelSel_Click() {}
+
+// --- Options --------------------------------------------------------------------------------
+
+void MainWindow::mnuPollInt_Click()
+{
+    if (!m_options) {
+        m_options = new OptionsDialog;
+        addChildWindow(m_options);
+    } else {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(m_options->parentWidget()))
+            m_mdi->setActiveSubWindow(frame);
+    }
+    m_options->showStoredPoll();
+}
+
+// --- window arrangement ---------------------------------------------------------------------
+
+void MainWindow::mnuCasc_Click() { m_mdi->cascadeSubWindows(); }
+
+void MainWindow::mnuTile_Click()
+{
+    // Tiled horizontally: each window the full width of the area, one above the other.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows << w;
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int height = qMax(1, area.height() / static_cast<int>(windows.size()));
+    int top = 0;
+    for (QMdiSubWindow *w : windows) {
+        if (w->isMaximized())
+            w->showNormal();
+        w->setGeometry(0, top, area.width(), height);
+        top += height;
+    }
+}
+
+void MainWindow::mnuArr_Click()
+{
+    // The minimised windows in a row along the bottom of the area, wrapping upwards.
+    const QRect area = m_mdi->viewport()->rect();
+    int left = 0;
+    int bottom = area.bottom() + 1;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isVisible() || !w->isMinimized())
+            continue;
+        const QSize size = w->size();
+        if (left > 0 && left + size.width() > area.width()) {
+            left = 0;
+            bottom -= size.height();
+        }
+        w->move(left, bottom - size.height());
+        left += size.width();
+    }
+}
+
+void MainWindow::refreshWindowList()
+{
+    QMenu *windows = menu("mnuWin");
+    for (QAction *action : windows->actions())
+        if (action->objectName() == QLatin1String(WindowListName))
+            delete action;
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    if (children.isEmpty())
+        return;
+    QAction *dash = windows->addSeparator();
+    dash->setText(QStringLiteral("-"));
+    dash->setObjectName(QLatin1String(WindowListName));
+    int number = 0;
+    for (QMdiSubWindow *child : children) {
+        ++number;
+        const QString title = child->widget() ? child->widget()->windowTitle() : child->windowTitle();
+        QAction *item = windows->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                                       : QStringLiteral("%1 %2").arg(number).arg(title));
+        item->setObjectName(QLatin1String(WindowListName));
+        item->setCheckable(true);
+        item->setChecked(child == m_mdi->activeSubWindow());
+        QPointer<QMdiSubWindow> target(child);
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_mdi->setActiveSubWindow(target);
+        });
+    }
+}
+
+// --- Help -----------------------------------------------------------------------------------
+
+void MainWindow::mnuAbout_Click()
+{
+    EngineContext &ctx = context();
+    if (!ctx.createSplash)
+        return;
+    m_aboutBox = ctx.createSplash();
+    m_aboutBox->showSplash();
+}
+
+void MainWindow::mnuHelp_Click()
+{
+    ShellOpen(ShippedHelpFile(ProgramFolder() + QLatin1Char('/') + HelpFileName), 1, QString(), QString(),
+              QStringLiteral("open"));
+}
+
+void MainWindow::mnuSupport_Click()
+{
+    ShellOpen(SupportAddress(), 3, QString(), QString(), QStringLiteral("open"));
+}
+
+} // namespace qb

@@ -1,0 +1,123 @@
+#include "desktop/optionsdialog.h"
+
+#include "desktop/childwindow.h"
+
+#include "engine/conversions.h"
+#include "engine/engineerror.h"
+#include "engine/globals.h"
+#include "engine/registry.h"
+#include "engine/sharedprocedures.h"
+#include "platform/twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qb {
+
+namespace {
+using twips::toPixels;
+
+template <class W> W *place(W *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    return widget;
+}
+} // namespace
+
+OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(QStringLiteral("Options"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(toPixels(5760), toPixels(1560));
+
+    auto *frame = place(new QFrame(this), "Frame1", 120, 60, 4200, 1380);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+
+    place(new QLabel(QStringLiteral("Polling Interval (Secs)"), frame), "Label1", 120, 180, 1800, 255);
+    txtPolling = place(new QLineEdit(frame), "txtPolling", 120, 480, 1500, 315);
+    txtPolling->setToolTip(QStringLiteral("Time between report polling"));
+
+    place(new QLabel(QStringLiteral("On error alert"), frame), "Label5", 1800, 180, 1800, 255);
+    txtAl = place(new QLineEdit(frame), "txtAl", 1800, 480, 1900, 315);
+    txtAl->setToolTip(QStringLiteral("The person to send an alert to when a report fails"));
+    auto *cmdAddress = place(new QPushButton(QStringLiteral("..."), frame), "cmdAddress", 3720, 480, 375, 315);
+    connect(cmdAddress, &QPushButton::clicked, this, &OptionsDialog::cmdAddress_Click);
+
+    // Rows that stay below the visible area and are never shown; only the designer's path
+    // matters, for Save writes it back.
+    auto *Label3 = place(new QLabel(QStringLiteral("Crystal Reports Designer Location"), frame), "Label3", 120, 1800, 3000, 255);
+    txtcrwpath = place(new QLineEdit(frame), "txtcrwpath", 120, 2100, 3000, 315);
+    txtcrwpath->setToolTip(QStringLiteral("Path to where the crw32.exe is located"));
+    auto *Command1 = place(new QPushButton(QStringLiteral("Browse..."), frame), "Command1", 3240, 2100, 900, 315);
+    auto *Label6 = place(new QLabel(QStringLiteral("Change data source"), frame), "Label6", 120, 2520, 3000, 255);
+    txtDSN = place(new QLineEdit(frame), "txtDSN", 120, 2820, 3000, 315);
+    txtDSN->setToolTip(QStringLiteral("Select a new data source"));
+    auto *cmdDSN = place(new QPushButton(QStringLiteral("Set..."), frame), "cmdDSN", 3240, 2820, 900, 315);
+    for (QWidget *never : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(txtcrwpath),
+                           static_cast<QWidget *>(Command1), static_cast<QWidget *>(Label6),
+                           static_cast<QWidget *>(txtDSN), static_cast<QWidget *>(cmdDSN)})
+        never->setVisible(false);
+
+    auto *cmdSave = place(new QPushButton(QStringLiteral("&Save"), this), "cmdSave", 4440, 120, 1200, 375);
+    cmdSave->setDefault(true);
+    cmdSave->setAutoDefault(true);
+    connect(cmdSave, &QPushButton::clicked, this, &OptionsDialog::cmdSave_Click);
+    auto *cmdCancel = place(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", 4440, 600, 1200, 375);
+    connect(cmdCancel, &QPushButton::clicked, this, &OptionsDialog::cmdCancel_Click);
+    // Enter in either box presses the default button.
+    connect(txtPolling, &QLineEdit::returnPressed, cmdSave, &QPushButton::click);
+    connect(txtAl, &QLineEdit::returnPressed, cmdSave, &QPushButton::click);
+
+    Form_Load();
+}
+
+void OptionsDialog::Form_Load()
+{
+    txtPolling->setText(QString::number(g_Poll));
+    txtcrwpath->setText(g_CRWPath);
+    txtAl->setText(g_AlertWho);
+    txtDSN->setText(g_ConnStr);
+}
+
+void OptionsDialog::showStoredPoll()
+{
+    txtPolling->setText(ReadRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("Poll"), QStringLiteral("15")));
+}
+
+void OptionsDialog::cmdAddress_Click()
+{
+    // The address book belongs to the mail component; until it offers its picker, the box is
+    // typed by hand.
+}
+
+void OptionsDialog::cmdSave_Click()
+{
+    // An interval the scheduler could not read would stop its next start; such a value is
+    // refused before anything is written, and the dialog stays open to mend it.
+    qint16 poll = 0;
+    try {
+        poll = CInt(txtPolling->text());
+    } catch (const EngineError &e) {
+        ShowError(e.description(), e.number());
+        txtPolling->setFocus();
+        txtPolling->selectAll();
+        return;
+    }
+    WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("Poll"), txtPolling->text());
+    g_Poll = poll;
+    WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("CRWPath"), txtcrwpath->text());
+    g_CRWPath = txtcrwpath->text();
+    WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("AlertWho"), txtAl->text());
+    g_AlertWho = txtAl->text();
+    UnloadWindow(this);
+}
+
+void OptionsDialog::cmdCancel_Click() { UnloadWindow(this); }
+
+} // namespace qb
