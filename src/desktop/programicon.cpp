@@ -5,25 +5,27 @@
 
 namespace qb {
 
+QPixmap ProgramLogo(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x2b, 0x57, 0x9a));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+    p.setPen(QPen(Qt::white, size / 10.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(size * 0.2, size * 0.2, size * 0.55, size * 0.55));
+    p.drawLine(QPointF(size * 0.6, size * 0.6), QPointF(size * 0.82, size * 0.82));
+    return pixmap;
+}
+
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (int size : {16, 22, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        // A calendar page with a clock hand: reports that run on time.
-        const qreal m = size / 16.0;
-        p.setPen(QPen(QColor(0x1f, 0x3a, 0x5f), m));
-        p.setBrush(QColor(0xf4, 0xf1, 0xe8));
-        p.drawRoundedRect(QRectF(1 * m, 2 * m, 14 * m, 13 * m), 2 * m, 2 * m);
-        p.fillRect(QRectF(1.5 * m, 2.5 * m, 13 * m, 3 * m), QColor(0x2e, 0x6d, 0xb4));
-        p.setPen(QPen(QColor(0x1f, 0x3a, 0x5f), 1.4 * m, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(8 * m, 10 * m), QPointF(8 * m, 7 * m));
-        p.drawLine(QPointF(8 * m, 10 * m), QPointF(10.5 * m, 11.5 * m));
-        icon.addPixmap(pixmap);
-    }
+    for (int size : {16, 32, 64})
+        icon.addPixmap(ProgramLogo(size));
     return icon;
 }
 

@@ -4,7 +4,8 @@
 
 namespace qb {
 
-// The program's icon for the main window and the tray, drawn rather than shipped as a file.
+// The program's icon and logo, drawn rather than shipped as a file.
 QIcon ProgramIcon();
+QPixmap ProgramLogo(int size);
 
 } // namespace qb

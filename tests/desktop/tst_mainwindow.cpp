@@ -1,5 +1,7 @@
+#include "desktop/frmdesk.h"
+#include "desktop/frmsplash.h"
 #include "desktop/helpfiles.h"
-#include "desktop/mainwindow.h"
+#include "desktop/frmmain.h"
 #include "desktop/menutable.h"
 #include "desktopfixture.h"
 #include "engine/programfolder.h"
@@ -25,7 +27,7 @@ namespace {
 // The main window with its process end and passes replaced by counters.
 struct Window
 {
-    MainWindow window;
+    FrmMain window;
     int ended = 0;
     QStringList passes;
 
@@ -235,6 +237,31 @@ private slots:
         QCOMPARE(ShippedHelpFile(QStringLiteral("/opt/qb/other.pdf")), QStringLiteral("/opt/qb/other.pdf"));
     }
 
+    void aboutShowsTheAboutBoxBesideTheMainWindow()
+    {
+        DesktopFixture fx;
+        Window w;
+        w.window.show();
+        w.action("mnuAbout")->trigger();
+        auto about = [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("frmSplash") && top->isVisible())
+                    return qobject_cast<FrmSplash *>(top);
+            return static_cast<FrmSplash *>(nullptr);
+        };
+        QPointer<FrmSplash> box = about();
+        QVERIFY(box);
+        QVERIFY(!box->parent());
+        // Chosen again while open: the same box comes forward.
+        w.action("mnuAbout")->trigger();
+        QCOMPARE(about(), box.data());
+        QTest::keyClick(box, Qt::Key_Space);
+        QTRY_VERIFY(box.isNull());
+        w.action("mnuAbout")->trigger();
+        QVERIFY(about());
+        delete about();
+    }
+
     void statusBarKeepsTheDateItWasLoadedOn()
     {
         DesktopFixture fx;
@@ -265,7 +292,7 @@ private slots:
         QCOMPARE(g_Desks.size(), 3);
         QVERIFY(!g_Desks[0]);
         QVERIFY(g_Desks[1] && g_Desks[2] && g_Desks[1] != g_Desks[2]);
-        QCOMPARE(g_Desks[2]->property("WindowIndex").toString(), QStringLiteral("2"));
+        QCOMPARE(qobject_cast<FrmDesk *>(g_Desks[2].data())->indexText(), QStringLiteral("2"));
         QCOMPARE(w.window.mdiArea()->subWindowList().size(), 2);
         QCOMPARE(g_CurDesk, 2);
     }

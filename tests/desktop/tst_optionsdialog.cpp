@@ -1,4 +1,4 @@
-#include "desktop/mainwindow.h"
+#include "desktop/frmmain.h"
 #include "desktop/optionsdialog.h"
 #include "desktopfixture.h"
 
@@ -16,7 +16,7 @@ namespace {
 struct OptionsRig
 {
     DesktopFixture fx;
-    MainWindow window;
+    FrmMain window;
 
     OptionsRig(qint16 poll = 15, const QString &crwPath = QStringLiteral("/opt/designer/crw32"),
                const QString &alertWho = QStringLiteral("ops@example.org"))

@@ -1,5 +1,7 @@
-#include "desktop/mainwindow.h"
+#include "desktop/frmmain.h"
 
+#include "desktop/frmdesk.h"
+#include "desktop/frmsplash.h"
 #include "desktop/helpfiles.h"
 #include "desktop/menutable.h"
 #include "desktop/optionsdialog.h"
@@ -38,16 +40,7 @@ namespace {
 constexpr int StatusPanelTwips = 2540;
 constexpr const char *WindowListName = "mnuWinList";
 
-// Stands in for a desk window until the desk windows are built.
-QWidget *plainDesk(int index)
-{
-    auto *desk = new QWidget;
-    desk->setObjectName(QStringLiteral("frmDesk"));
-    desk->setWindowTitle(QStringLiteral("Desktop"));
-    desk->setProperty("WindowIndex", QString::number(index));
-    desk->resize(twips::toPixels(7200), twips::toPixels(4800));
-    return desk;
-}
+QWidget *newDesk(int index) { return new FrmDesk(index); }
 
 bool hasMethod(const QObject *object, const char *signature)
 {
@@ -62,15 +55,15 @@ SchedulerPasses SchedulerPasses::programDefaults()
     return SchedulerPasses{[] { BatchReport(); }, [] { Schedchk(); }, [] {}};
 }
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), m_passes(SchedulerPasses::programDefaults()), m_deskFactory(plainDesk),
+FrmMain::FrmMain(QWidget *parent)
+    : QMainWindow(parent), m_passes(SchedulerPasses::programDefaults()), m_deskFactory(newDesk),
       m_endProcess([] {
           std::fflush(nullptr);
           std::_Exit(0);
       })
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QCoreApplication::applicationName());
+    setWindowTitle(AppTitle);
     setWindowIcon(ProgramIcon());
     // Only closing this window ends the program; a box closed in a scheduler process, whose
     // main window stays hidden, must not.
@@ -80,10 +73,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::noteActivated);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &FrmMain::noteActivated);
 
     BuildMenus(menuBar(), this);
-    connect(menu("mnuWin"), &QMenu::aboutToShow, this, &MainWindow::refreshWindowList);
+    connect(menu("mnuWin"), &QMenu::aboutToShow, this, &FrmMain::refreshWindowList);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("Status"));
@@ -137,25 +130,25 @@ MainWindow::MainWindow(QWidget *parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+    connect(m_timer, &QTimer::timeout, this, &FrmMain::Timer1_Timer);
     m_timer->start(); // enabled as the window is created
 
     Form_Load();
 }
 
-MainWindow::~MainWindow() = default;
+FrmMain::~FrmMain() = default;
 
-void MainWindow::Form_Load()
+void FrmMain::Form_Load()
 {
     m_panel1->setText(QLocale().toString(context().clock->today(), QLocale::ShortFormat));
-    setWindowTitle(QStringLiteral("Quillbay"));
+    setWindowTitle(AppTitle);
 }
 
-QMenu *MainWindow::menu(const char *name) const { return findChild<QMenu *>(QLatin1String(name)); }
+QMenu *FrmMain::menu(const char *name) const { return findChild<QMenu *>(QLatin1String(name)); }
 
 // --- what the engine does to the main window -------------------------------------------------
 
-void MainWindow::setTimerEnabled(bool enabled)
+void FrmMain::setTimerEnabled(bool enabled)
 {
     if (enabled && !m_timer->isActive())
         m_timer->start();
@@ -163,9 +156,9 @@ void MainWindow::setTimerEnabled(bool enabled)
         m_timer->stop();
 }
 
-bool MainWindow::timerEnabled() const { return m_timer->isActive(); }
+bool FrmMain::timerEnabled() const { return m_timer->isActive(); }
 
-void MainWindow::setStatusPanelText(int panel, const QString &text)
+void FrmMain::setStatusPanelText(int panel, const QString &text)
 {
     if (panel == 1)
         m_panel1->setText(text);
@@ -173,15 +166,15 @@ void MainWindow::setStatusPanelText(int panel, const QString &text)
         m_panel2->setText(text);
 }
 
-QString MainWindow::statusPanelText(int panel) const
+QString FrmMain::statusPanelText(int panel) const
 {
     return panel == 1 ? m_panel1->text() : panel == 2 ? m_panel2->text() : QString();
 }
 
-void MainWindow::showWindow() { show(); }
-void MainWindow::hideWindow() { hide(); }
-void MainWindow::minimiseWindow() { setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); }
-void MainWindow::maximiseWindow()
+void FrmMain::showWindow() { show(); }
+void FrmMain::hideWindow() { hide(); }
+void FrmMain::minimiseWindow() { setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); }
+void FrmMain::maximiseWindow()
 {
     if (isVisible())
         showMaximized();
@@ -189,7 +182,7 @@ void MainWindow::maximiseWindow()
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
-void MainWindow::setTrayVisible(bool visible)
+void FrmMain::setTrayVisible(bool visible)
 {
     m_trayWanted = visible;
     // Without a notification area (a server, a headless run) the process still polls and keeps
@@ -200,13 +193,13 @@ void MainWindow::setTrayVisible(bool visible)
         m_tray->show();
 }
 
-void MainWindow::setTrayToolTip(const QString &text)
+void FrmMain::setTrayToolTip(const QString &text)
 {
     m_trayToolTip = text;
     m_tray->setToolTip(text);
 }
 
-QObject *MainWindow::openDesk(int index)
+QObject *FrmMain::openDesk(int index)
 {
     QWidget *desk = m_deskFactory(index);
     addChildWindow(desk);
@@ -215,7 +208,7 @@ QObject *MainWindow::openDesk(int index)
     return desk;
 }
 
-QMdiSubWindow *MainWindow::addChildWindow(QWidget *window)
+QMdiSubWindow *FrmMain::addChildWindow(QWidget *window)
 {
     QMdiSubWindow *frame = m_mdi->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -228,7 +221,7 @@ QMdiSubWindow *MainWindow::addChildWindow(QWidget *window)
 
 // --- poll timer and tray --------------------------------------------------------------------
 
-void MainWindow::Timer1_Timer()
+void FrmMain::Timer1_Timer()
 {
     // The passes switch the timer off while they run, so no tick starts inside them; this
     // guard only keeps a tick from starting inside another one's event processing.
@@ -239,25 +232,25 @@ void MainWindow::Timer1_Timer()
     m_inTick = false;
 }
 
-void MainWindow::ShowTrayMenu() { menu("mnutb")->popup(QCursor::pos()); }
+void FrmMain::ShowTrayMenu() { menu("mnutb")->popup(QCursor::pos()); }
 
-void MainWindow::mnutbLoad_Click()
+void FrmMain::mnutbLoad_Click()
 {
     // A second process in editor mode beside this one; a failed start shows nothing.
     ShellOpen(ProgramFile(QStringLiteral("qbx")), 10, QString(), QString(), QStringLiteral("open"));
 }
 
-void MainWindow::mnutbExit_Click() { m_endProcess(); }
+void FrmMain::mnutbExit_Click() { m_endProcess(); }
 
 // --- closing --------------------------------------------------------------------------------
 
-void MainWindow::closeEvent(QCloseEvent *event)
+void FrmMain::closeEvent(QCloseEvent *event)
 {
     event->accept();
     Form_Unload();
 }
 
-void MainWindow::Form_Unload()
+void FrmMain::Form_Unload()
 {
     // Whatever fails while the desk windows are let go, the program ends.
     try {
@@ -268,25 +261,25 @@ void MainWindow::Form_Unload()
     m_endProcess();
 }
 
-void MainWindow::mnuEnd_Click() { Form_Unload(); }
+void FrmMain::mnuEnd_Click() { Form_Unload(); }
 
 // --- desk windows ---------------------------------------------------------------------------
 
-QObject *MainWindow::activeDesk() const
+QObject *FrmMain::activeDesk() const
 {
     if (g_CurDesk < 1 || g_CurDesk >= g_Desks.size())
         return nullptr;
     return g_Desks[g_CurDesk].data();
 }
 
-void MainWindow::deskAction(int code)
+void FrmMain::deskAction(int code)
 {
     QObject *desk = activeDesk();
     if (hasMethod(desk, "ComAction(int)"))
         QMetaObject::invokeMethod(desk, "ComAction", Q_ARG(int, code));
 }
 
-void MainWindow::noteActivated(QMdiSubWindow *window)
+void FrmMain::noteActivated(QMdiSubWindow *window)
 {
     if (!window)
         return;
@@ -295,7 +288,7 @@ void MainWindow::noteActivated(QMdiSubWindow *window)
             g_CurDesk = static_cast<int>(i);
 }
 
-void MainWindow::mnuDesktop_Click()
+void FrmMain::mnuDesktop_Click()
 {
     g_DeskCount += 1;
     while (g_Desks.size() <= g_DeskCount)
@@ -303,14 +296,14 @@ void MainWindow::mnuDesktop_Click()
     g_Desks[g_DeskCount] = openDesk(g_DeskCount);
 }
 
-void MainWindow::mnuAdd_Click() { deskAction(3); } // the single-schedule wizard
-void MainWindow::mnuDeskView_Click() { deskAction(6); } // preview the selected schedule
-void MainWindow::mnuDeskDelfld_Click() { deskAction(7); } // delete after asking
+void FrmMain::mnuAdd_Click() { deskAction(3); } // the single-schedule wizard
+void FrmMain::mnuDeskView_Click() { deskAction(6); } // preview the selected schedule
+void FrmMain::mnuDeskDelfld_Click() { deskAction(7); } // delete after asking
 // The desk toolbar's own code for this item does nothing; deleting after asking is what the
 // item says.
-void MainWindow::mnuDeskDel_Click() { deskAction(7); }
+void FrmMain::mnuDeskDel_Click() { deskAction(7); }
 
-void MainWindow::mnuDeskOpen_Click()
+void FrmMain::mnuDeskOpen_Click()
 {
     QObject *desk = activeDesk();
     auto *list = desk ? desk->findChild<QAbstractItemView *>(QStringLiteral("lsvDesk")) : nullptr;
@@ -320,7 +313,7 @@ void MainWindow::mnuDeskOpen_Click()
         QMetaObject::invokeMethod(desk, "lsvDesk_DblClick");
 }
 
-void MainWindow::mnuRename_Click()
+void FrmMain::mnuRename_Click()
 {
     QObject *desk = activeDesk();
     auto *list = desk ? desk->findChild<QAbstractItemView *>(QStringLiteral("lsvDesk")) : nullptr;
@@ -330,31 +323,31 @@ void MainWindow::mnuRename_Click()
 
 // Commands whose windows and procedures are built with the desk windows, the history window,
 // the wizards and the package commands; they reach them from here once those exist.
-void MainWindow::mnuQuick_Click() {}
-void MainWindow::mnuDesign_Click() {}
-void MainWindow::mnuView_Click() {}
-void MainWindow::mnuIcons_Click() {}
-void MainWindow::mnuViewList_Click() {}
-void MainWindow::mnuDetails_Click() {}
-void MainWindow::mnuRefHis_Click() {}
-void MainWindow::mnuExec_Click() {}
-void MainWindow::mnuDel_Click() {}
-void MainWindow::mnubView_Click() {}
-void MainWindow::mnuOutput_Click() {}
-void MainWindow::mnuEditPar_Click() {}
-void MainWindow::mnuDir_Click() {}
-void MainWindow::mnuDeskExec_Click() {}
-void MainWindow::mnuDeskProp_Click() {}
-void MainWindow::mnuDeskNew_Click() {}
-void MainWindow::mnubtcRun_Click() {}
-void MainWindow::mnubtcOutput_Click() {}
-void MainWindow::mnubtcPar_Click() {}
-void MainWindow::mnubtcExec_Click() {}
-void MainWindow::mnubtcDelSel_Click() {}
+void FrmMain::mnuQuick_Click() {}
+void FrmMain::mnuDesign_Click() {}
+void FrmMain::mnuView_Click() {}
+void FrmMain::mnuIcons_Click() {}
+void FrmMain::mnuViewList_Click() {}
+void FrmMain::mnuDetails_Click() {}
+void FrmMain::mnuRefHis_Click() {}
+void FrmMain::mnuExec_Click() {}
+void FrmMain::mnuDel_Click() {}
+void FrmMain::mnubView_Click() {}
+void FrmMain::mnuOutput_Click() {}
+void FrmMain::mnuEditPar_Click() {}
+void FrmMain::mnuDir_Click() {}
+void FrmMain::mnuDeskExec_Click() {}
+void FrmMain::mnuDeskProp_Click() {}
+void FrmMain::mnuDeskNew_Click() {}
+void FrmMain::mnubtcRun_Click() {}
+void FrmMain::mnubtcOutput_Click() {}
+void FrmMain::mnubtcPar_Click() {}
+void FrmMain::mnubtcExec_Click() {}
+void FrmMain::mnubtcDelSel_Click() {}
 
 // --- Options --------------------------------------------------------------------------------
 
-void MainWindow::mnuPollInt_Click()
+void FrmMain::mnuPollInt_Click()
 {
     if (!m_options) {
         m_options = new OptionsDialog;
@@ -368,9 +361,9 @@ void MainWindow::mnuPollInt_Click()
 
 // --- window arrangement ---------------------------------------------------------------------
 
-void MainWindow::mnuCasc_Click() { m_mdi->cascadeSubWindows(); }
+void FrmMain::mnuCasc_Click() { m_mdi->cascadeSubWindows(); }
 
-void MainWindow::mnuTile_Click()
+void FrmMain::mnuTile_Click()
 {
     // Tiled horizontally: each window the full width of the area, one above the other.
     QList<QMdiSubWindow *> windows;
@@ -390,7 +383,7 @@ void MainWindow::mnuTile_Click()
     }
 }
 
-void MainWindow::mnuArr_Click()
+void FrmMain::mnuArr_Click()
 {
     // The minimised windows in a row along the bottom of the area, wrapping upwards.
     const QRect area = m_mdi->viewport()->rect();
@@ -409,7 +402,7 @@ void MainWindow::mnuArr_Click()
     }
 }
 
-void MainWindow::refreshWindowList()
+void FrmMain::refreshWindowList()
 {
     QMenu *windows = menu("mnuWin");
     for (QAction *action : windows->actions())
@@ -443,22 +436,24 @@ void MainWindow::refreshWindowList()
 
 // --- Help -----------------------------------------------------------------------------------
 
-void MainWindow::mnuAbout_Click()
+void FrmMain::mnuAbout_Click()
 {
-    EngineContext &ctx = context();
-    if (!ctx.createSplash)
-        return;
-    m_aboutBox = ctx.createSplash();
-    m_aboutBox->showSplash();
+    // A fresh About box each time; it goes at a click or a key. One that is still open is
+    // brought forward instead.
+    if (!m_aboutBox)
+        m_aboutBox = new FrmSplash(FrmSplash::Use::About);
+    m_aboutBox->show();
+    m_aboutBox->raise();
+    m_aboutBox->activateWindow();
 }
 
-void MainWindow::mnuHelp_Click()
+void FrmMain::mnuHelp_Click()
 {
     ShellOpen(ShippedHelpFile(ProgramFolder() + QLatin1Char('/') + HelpFileName), 1, QString(), QString(),
               QStringLiteral("open"));
 }
 
-void MainWindow::mnuSupport_Click()
+void FrmMain::mnuSupport_Click()
 {
     ShellOpen(SupportAddress(), 3, QString(), QString(), QStringLiteral("open"));
 }

@@ -37,15 +37,15 @@ struct SchedulerPasses
 //
 // Closing it in any way ends the process at once, without asking and without closing the child
 // windows first.
-class MainWindow final : public QMainWindow, public MainWindowSeam
+class FrmMain final : public QMainWindow, public MainWindowSeam
 {
     Q_OBJECT
 
 public:
     using DeskFactory = std::function<QWidget *(int index)>;
 
-    explicit MainWindow(QWidget *parent = nullptr);
-    ~MainWindow() override;
+    explicit FrmMain(QWidget *parent = nullptr);
+    ~FrmMain() override;
 
     // MainWindowSeam
     void setTimerEnabled(bool enabled) override;
@@ -64,6 +64,9 @@ public:
     QString trayToolTip() const { return m_trayToolTip; }
     QString statusPanelText(int panel) const;
     QMdiArea *mdiArea() const { return m_mdi; }
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    // Whether the tray icon was asked for; the desktop may have no tray to show it in.
+    bool trayRequested() const { return m_trayWanted; }
 
     // A child window inside the main window; shown.
     QMdiSubWindow *addChildWindow(QWidget *window);
@@ -155,7 +158,7 @@ private:
     DeskFactory m_deskFactory;
     std::function<void()> m_endProcess;
     QPointer<OptionsDialog> m_options;
-    std::unique_ptr<SplashSeam> m_aboutBox;
+    QPointer<QWidget> m_aboutBox;
 };
 
 } // namespace qb
