@@ -1,39 +1,15 @@
 #pragma once
 
-#include "engine/enginecontext.h"
 #include "engine/globals.h"
 #include "engine/registry.h"
-#include "platform/clock.h"
-#include "platform/scriptedprompts.h"
-#include "platform/scriptedshell.h"
+#include "testprogramfolder.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
-// A fresh program folder, the program's shared variables as before Main, and scripted prompts
-// and shell, for one test function.
-struct DesktopFixture
+// A test program folder with the clock a little before midnight, and access to the settings.
+struct DesktopFixture : qb::test::TestProgramFolder
 {
-    QTemporaryDir home;
-    qb::ScriptedPrompts prompts;
-    qb::ScriptedShell shell;
-    qb::FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(23, 59, 30))};
-
-    DesktopFixture()
-    {
-        qputenv("QUILLBAY_HOME", home.path().toUtf8());
-        qb::resetContext();
-        qb::ResetGlobals();
-        qb::EngineContext &ctx = qb::context();
-        ctx.prompts = qb::Prompts::from(prompts);
-        ctx.shell = &shell;
-        ctx.clock = &clock;
-    }
-    ~DesktopFixture()
-    {
-        qb::resetContext();
-        qb::ResetGlobals();
-    }
+    DesktopFixture() { clock().set(QDateTime(QDate(2026, 12, 18), QTime(23, 59, 30))); }
 
     static QString setting(const char *name, const QString &fallback = QStringLiteral("<missing>"))
     {

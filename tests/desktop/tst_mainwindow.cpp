@@ -79,7 +79,7 @@ private slots:
             w.window.show();
             QVERIFY(w.window.close());
             QCOMPARE(w.ended, 1);
-            QVERIFY(fx.prompts.shown().isEmpty());
+            QVERIFY(fx.prompts().shown().isEmpty());
         }
         {
             Window w;
@@ -185,24 +185,24 @@ private slots:
         // "Cancel Menu" only closes the menu.
         w.action("mnuNothing")->trigger();
         QCOMPARE(w.ended, 0);
-        QVERIFY(fx.shell.requests().isEmpty());
+        QVERIFY(fx.shell().requests().isEmpty());
     }
 
     void loadEditorStartsTheProgramFoldersQbxWithNoArguments()
     {
         DesktopFixture fx;
         Window w;
-        fx.shell.queueCode(shellcode::FileNotFound); // a missing qbx shows nothing
+        fx.shell().queueCode(shellcode::FileNotFound); // a missing qbx shows nothing
         w.action("mnutbLoad")->trigger();
         w.action("mnutbLoad")->trigger();
-        QCOMPARE(fx.shell.requests().size(), 2);
-        for (const ShellRequest &r : fx.shell.requests()) {
+        QCOMPARE(fx.shell().requests().size(), 2);
+        for (const ShellRequest &r : fx.shell().requests()) {
             QCOMPARE(r.file, ProgramFolder() + QStringLiteral("/qbx"));
             QCOMPARE(r.verb, QStringLiteral("open"));
             QVERIFY(r.params.isEmpty());
             QVERIFY(r.dir.isEmpty());
         }
-        QVERIFY(fx.prompts.shown().isEmpty());
+        QVERIFY(fx.prompts().shown().isEmpty());
         QCOMPARE(w.ended, 0);
     }
 
@@ -213,17 +213,17 @@ private slots:
         w.action("mnuHelp")->trigger();
         w.action("mnuSupport")->trigger();
         fx.store("Support", QStringLiteral("https://support.example.org/quillbay"));
-        fx.shell.queueCode(shellcode::NoAssociation); // a failure shows nothing
+        fx.shell().queueCode(shellcode::NoAssociation); // a failure shows nothing
         w.action("mnuSupport")->trigger();
-        QCOMPARE(fx.shell.requests().size(), 3);
-        QCOMPARE(fx.shell.requests()[0].file, ProgramFolder() + QStringLiteral("/Quillbay.html"));
-        QCOMPARE(fx.shell.requests()[0].showCmd, 1);
-        QUrl support(fx.shell.requests()[1].file);
+        QCOMPARE(fx.shell().requests().size(), 3);
+        QCOMPARE(fx.shell().requests()[0].file, ProgramFolder() + QStringLiteral("/Quillbay.html"));
+        QCOMPARE(fx.shell().requests()[0].showCmd, 1);
+        QUrl support(fx.shell().requests()[1].file);
         QCOMPARE(support.toLocalFile(), ProgramFolder() + QStringLiteral("/Quillbay.html"));
         QCOMPARE(support.fragment(), QStringLiteral("support"));
-        QCOMPARE(fx.shell.requests()[1].showCmd, 1);
-        QCOMPARE(fx.shell.requests()[2].file, QStringLiteral("https://support.example.org/quillbay"));
-        QVERIFY(fx.prompts.shown().isEmpty());
+        QCOMPARE(fx.shell().requests()[1].showCmd, 1);
+        QCOMPARE(fx.shell().requests()[2].file, QStringLiteral("https://support.example.org/quillbay"));
+        QVERIFY(fx.prompts().shown().isEmpty());
     }
 
     void helpPageIsShippedBesideTheProgram()
@@ -273,7 +273,7 @@ private slots:
         auto *panel1 = w.window.findChild<QLabel *>(QStringLiteral("Panel1"));
         QCOMPARE(panel1->width(), twips::toPixels(2540));
         QCOMPARE(w.window.findChild<QWidget *>(QStringLiteral("Panel2Frame"))->width(), twips::toPixels(2540));
-        fx.clock.advanceSeconds(3600); // past midnight
+        fx.clock().advanceSeconds(3600); // past midnight
         for (int i = 0; i < 3; ++i)
             w.window.Timer1_Timer();
         QCOMPARE(w.window.statusPanelText(1), loaded);

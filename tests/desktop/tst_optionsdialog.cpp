@@ -24,7 +24,7 @@ struct OptionsRig
         g_Poll = poll;
         g_CRWPath = crwPath;
         g_AlertWho = alertWho;
-        g_ConnStr = QStringLiteral("Provider=QSQLITE;Data Source=") + fx.home.path() + QStringLiteral("/PagewickLive.dat");
+        g_ConnStr = QStringLiteral("Provider=QSQLITE;Data Source=") + fx.path() + QStringLiteral("/PagewickLive.dat");
         window.setProcessEnd([] {});
         window.show();
     }
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(g_PollCount, countBefore);
         QVERIFY(!rig.dialog());
         QVERIFY(rig.window.mdiArea()->subWindowList().isEmpty());
-        QVERIFY(rig.fx.prompts.shown().isEmpty());
+        QVERIFY(rig.fx.prompts().shown().isEmpty());
     }
 
     void enterPressesSave()
@@ -196,7 +196,7 @@ private slots:
         rig.box("txtAl")->setText(QStringLiteral("changed@example.org"));
         rig.press("cmdSave");
         rig.settle();
-        QCOMPARE(rig.fx.prompts.messageTexts(), QStringList{message});
+        QCOMPARE(rig.fx.prompts().messageTexts(), QStringList{message});
         QCOMPARE(rig.fx.setting("Poll"), QStringLiteral("25"));
         QCOMPARE(rig.fx.setting("AlertWho"), QStringLiteral("<missing>"));
         QCOMPARE(g_Poll, qint16(15));
