@@ -85,12 +85,13 @@ FrmMain::FrmMain(QWidget *parent)
     const int panelWidth = twips::toPixels(StatusPanelTwips);
     m_panel1 = new QLabel(status);
     m_panel1->setObjectName(QStringLiteral("Panel1"));
-    m_panel1->setFixedWidth(panelWidth);
+    m_panel1->setMinimumWidth(panelWidth);
     m_panel1->setFrameShape(QFrame::StyledPanel);
     m_panel1->setFrameShadow(QFrame::Sunken);
     auto *panel2 = new QFrame(status);
     panel2->setObjectName(QStringLiteral("Panel2Frame"));
-    panel2->setFixedWidth(panelWidth);
+    // At least the designed width, and wide enough for its text in the desktop's font.
+    panel2->setMinimumWidth(panelWidth);
     panel2->setFrameShape(QFrame::StyledPanel);
     panel2->setFrameShadow(QFrame::Sunken);
     auto *panel2Layout = new QHBoxLayout(panel2);

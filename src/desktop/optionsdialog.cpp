@@ -9,7 +9,9 @@
 #include "engine/sharedprocedures.h"
 #include "platform/twips.h"
 
+#include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,21 +35,41 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Options"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(toPixels(5760), toPixels(1560));
 
-    auto *frame = place(new QFrame(this), "Frame1", 120, 60, 4200, 1380);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(toPixels(120), toPixels(120), toPixels(120), toPixels(180));
+    grid->setHorizontalSpacing(toPixels(120));
+    grid->setVerticalSpacing(toPixels(45));
 
-    place(new QLabel(QStringLiteral("Polling Interval (Secs)"), frame), "Label1", 120, 180, 1800, 255);
-    txtPolling = place(new QLineEdit(frame), "txtPolling", 120, 480, 1500, 315);
+    auto *Label1 = new QLabel(QStringLiteral("Polling Interval (Secs)"), frame);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    txtPolling = new QLineEdit(frame);
+    txtPolling->setObjectName(QStringLiteral("txtPolling"));
     txtPolling->setToolTip(QStringLiteral("Time between report polling"));
+    txtPolling->setMinimumWidth(toPixels(1500));
 
-    place(new QLabel(QStringLiteral("On error alert"), frame), "Label5", 1800, 180, 1800, 255);
-    txtAl = place(new QLineEdit(frame), "txtAl", 1800, 480, 1900, 315);
+    auto *Label5 = new QLabel(QStringLiteral("On error alert"), frame);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    txtAl = new QLineEdit(frame);
+    txtAl->setObjectName(QStringLiteral("txtAl"));
     txtAl->setToolTip(QStringLiteral("The person to send an alert to when a report fails"));
-    auto *cmdAddress = place(new QPushButton(QStringLiteral("..."), frame), "cmdAddress", 3720, 480, 375, 315);
+    txtAl->setMinimumWidth(toPixels(2700));
+    auto *cmdAddress = new QPushButton(QStringLiteral("..."), frame);
+    cmdAddress->setObjectName(QStringLiteral("cmdAddress"));
+    cmdAddress->setFixedWidth(toPixels(375));
     connect(cmdAddress, &QPushButton::clicked, this, &OptionsDialog::cmdAddress_Click);
+
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Label5, 0, 1, 1, 2);
+    grid->addWidget(txtPolling, 1, 0);
+    grid->addWidget(txtAl, 1, 1);
+    grid->addWidget(cmdAddress, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
 
     // Rows that stay below the visible area and are never shown; only the designer's path
     // matters, for Save writes it back.
@@ -64,15 +86,30 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
                            static_cast<QWidget *>(txtDSN), static_cast<QWidget *>(cmdDSN)})
         never->setVisible(false);
 
-    auto *cmdSave = place(new QPushButton(QStringLiteral("&Save"), this), "cmdSave", 4440, 120, 1200, 375);
+    auto *cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdSave->setDefault(true);
     cmdSave->setAutoDefault(true);
     connect(cmdSave, &QPushButton::clicked, this, &OptionsDialog::cmdSave_Click);
-    auto *cmdCancel = place(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", 4440, 600, 1200, 375);
+    auto *cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(cmdCancel, &QPushButton::clicked, this, &OptionsDialog::cmdCancel_Click);
     // Enter in either box presses the default button.
     connect(txtPolling, &QLineEdit::returnPressed, cmdSave, &QPushButton::click);
     connect(txtAl, &QLineEdit::returnPressed, cmdSave, &QPushButton::click);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch(1);
+    for (QPushButton *button : {cmdSave, cmdCancel})
+        button->setMinimumWidth(toPixels(1200));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(toPixels(120), toPixels(120), toPixels(120), toPixels(120));
+    layout->setSpacing(toPixels(120));
+    layout->addWidget(frame, 1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Form_Load();
 }

@@ -271,8 +271,8 @@ private slots:
         const QString loaded = QLocale().toString(QDate(2026, 12, 18), QLocale::ShortFormat);
         QCOMPARE(w.window.statusPanelText(1), loaded);
         auto *panel1 = w.window.findChild<QLabel *>(QStringLiteral("Panel1"));
-        QCOMPARE(panel1->width(), twips::toPixels(2540));
-        QCOMPARE(w.window.findChild<QWidget *>(QStringLiteral("Panel2Frame"))->width(), twips::toPixels(2540));
+        QCOMPARE(panel1->minimumWidth(), twips::toPixels(2540));
+        QCOMPARE(w.window.findChild<QWidget *>(QStringLiteral("Panel2Frame"))->minimumWidth(), twips::toPixels(2540));
         fx.clock().advanceSeconds(3600); // past midnight
         for (int i = 0; i < 3; ++i)
             w.window.Timer1_Timer();
