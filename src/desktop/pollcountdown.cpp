@@ -1,5 +1,7 @@
 #include "desktop/pollcountdown.h"
 
+#include "engine/engineerror.h"
+
 #include <QDebug>
 
 #include <exception>
@@ -39,6 +41,8 @@ void PollCountdown::runGuarded(const char *passName, const std::function<void()>
 {
     try {
         pass();
+    } catch (const EngineError &e) {
+        qWarning().noquote() << "Quillbay: an error occured in" << passName << "and was not handled:" << e.text();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Quillbay: an error occured in" << passName << "and was not handled:"
                              << QString::fromUtf8(e.what());

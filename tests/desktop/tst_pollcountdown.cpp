@@ -1,4 +1,5 @@
 #include "desktop/pollcountdown.h"
+#include "engine/engineerror.h"
 
 #include <QtTest>
 
@@ -139,27 +140,32 @@ private slots:
     {
         QTest::addColumn<bool>("packagesFail");
         QTest::addColumn<bool>("schedulesFail");
-        QTest::addColumn<bool>("foreignThrow");
-        QTest::newRow("package pass throws") << true << false << false;
-        QTest::newRow("schedule pass throws") << false << true << false;
-        QTest::newRow("both throw") << true << true << false;
-        QTest::newRow("something not an exception") << true << true << true;
+        QTest::addColumn<int>("thrown"); // 0 a standard exception, 1 the program's error, 2 anything else
+        QTest::newRow("package pass throws") << true << false << 0;
+        QTest::newRow("schedule pass throws the program's error") << false << true << 1;
+        QTest::newRow("both throw") << true << true << 0;
+        QTest::newRow("something not an exception") << true << true << 2;
     }
     void failingPassDoesNotStopThePolling()
     {
         QFETCH(bool, packagesFail);
         QFETCH(bool, schedulesFail);
-        QFETCH(bool, foreignThrow);
+        QFETCH(int, thrown);
         CountdownRig rig(2);
-        const auto failing = [&rig, foreignThrow] {
+        const auto failing = [&rig, thrown] {
             rig.timerOn = false;
-            if (foreignThrow)
+            if (thrown == 2)
                 throw 42;
+            if (thrown == 1)
+                throw EngineError(530, QStringLiteral("Authentication required"));
             throw std::runtime_error("Sending mail failed");
         };
         // The throw leaves before the pass switches its timer on again.
         rig.batchReport = packagesFail ? std::function<void()>(failing) : [] {};
         rig.schedchk = schedulesFail ? std::function<void()>(failing) : [] {};
+        if (thrown == 1)
+            for (int i = 0; i < 3; ++i)
+                QTest::ignoreMessage(QtWarningMsg, "Quillbay: an error occured in Schedchk and was not handled: Authentication required [530]");
 
         QCOMPARE(rig.passTicks(9), (QList<int>{3, 6, 9}));
         QVERIFY(rig.timerOn);
