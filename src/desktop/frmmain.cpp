@@ -4,6 +4,7 @@
 #include "desktop/frmsplash.h"
 #include "desktop/helpfiles.h"
 #include "desktop/menutable.h"
+#include "desktop/newfolderkey.h"
 #include "desktop/optionsdialog.h"
 #include "desktop/programicon.h"
 #include "engine/batchreport.h"
@@ -304,6 +305,15 @@ void FrmMain::mnuDeskDelfld_Click() { deskAction(7); } // delete after asking
 // item says.
 void FrmMain::mnuDeskDel_Click() { deskAction(7); }
 
+void FrmMain::mnuDeskNew_Click()
+{
+    // The item itself is the desk window's to add (with the folder icon, unsaved); it gets the
+    // key here.
+    QObject *desk = activeDesk();
+    if (hasMethod(desk, "AddNewFolderItem(QString)"))
+        QMetaObject::invokeMethod(desk, "AddNewFolderItem", Q_ARG(QString, NewFolderKey(context().clock->now())));
+}
+
 void FrmMain::mnuDeskOpen_Click()
 {
     QObject *desk = activeDesk();
@@ -339,7 +349,6 @@ void FrmMain::mnuEditPar_Click() {}
 void FrmMain::mnuDir_Click() {}
 void FrmMain::mnuDeskExec_Click() {}
 void FrmMain::mnuDeskProp_Click() {}
-void FrmMain::mnuDeskNew_Click() {}
 void FrmMain::mnubtcRun_Click() {}
 void FrmMain::mnubtcOutput_Click() {}
 void FrmMain::mnubtcPar_Click() {}

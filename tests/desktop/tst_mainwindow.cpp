@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -22,6 +24,31 @@
 #include <stdexcept>
 
 using namespace qb;
+
+// A desk window as far as the main window's commands see it: its dispatcher, its list, its
+// double-click and its new-folder item.
+class ProbeDesk : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    QListWidget *lsvDesk;
+    explicit ProbeDesk(int index)
+    {
+        setObjectName(QStringLiteral("frmDesk"));
+        setWindowTitle(QStringLiteral("Desk %1").arg(index));
+        lsvDesk = new QListWidget(this);
+        lsvDesk->setObjectName(QStringLiteral("lsvDesk"));
+        lsvDesk->resize(200, 150);
+        auto *item = new QListWidgetItem(QStringLiteral("Monthly"), lsvDesk);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        new QListWidgetItem(QString(), lsvDesk);
+    }
+    Q_INVOKABLE void ComAction(int code) { calls << QStringLiteral("ComAction %1").arg(code); }
+    Q_INVOKABLE void AddNewFolderItem(const QString &key) { calls << key; }
+public slots:
+    void lsvDesk_DblClick() { calls << QStringLiteral("DblClick ") + lsvDesk->currentItem()->text(); }
+};
 
 namespace {
 // The main window with its process end and passes replaced by counters.
@@ -295,6 +322,54 @@ private slots:
         QCOMPARE(qobject_cast<FrmDesk *>(g_Desks[2].data())->indexText(), QStringLiteral("2"));
         QCOMPARE(w.window.mdiArea()->subWindowList().size(), 2);
         QCOMPARE(g_CurDesk, 2);
+    }
+
+    void deskCommandsReachTheActiveDeskWindow()
+    {
+        DesktopFixture fx;
+        Window w;
+        w.window.setDeskFactory([](int index) { return new ProbeDesk(index); });
+        w.window.show();
+        w.action("mnuDesktop")->trigger();
+        w.action("mnuDesktop")->trigger();
+        auto *active = qobject_cast<ProbeDesk *>(g_Desks[2].data());
+        auto *other = qobject_cast<ProbeDesk *>(g_Desks[1].data());
+        QVERIFY(active && other);
+        for (const char *item : {"mnuAdd", "mnuDeskView", "mnuDeskDelfld", "mnuDeskDel"})
+            w.action(item)->trigger();
+        QCOMPARE(active->calls, (QStringList{"ComAction 3", "ComAction 6", "ComAction 7", "ComAction 7"}));
+        active->calls.clear();
+
+        // "Open..." with nothing selected, or an item without text, does nothing.
+        w.action("mnuDeskOpen")->trigger();
+        active->lsvDesk->setCurrentRow(1);
+        w.action("mnuDeskOpen")->trigger();
+        QVERIFY(active->calls.isEmpty());
+        active->lsvDesk->setCurrentRow(0);
+        w.action("mnuDeskOpen")->trigger();
+        QCOMPARE(active->calls, QStringList{"DblClick Monthly"});
+        w.action("mnuRename")->trigger();
+        QVERIFY(active->lsvDesk->isPersistentEditorOpen(active->lsvDesk->item(0)) || active->lsvDesk->findChild<QLineEdit *>());
+
+        active->calls.clear();
+        w.action("mnuDeskNew")->trigger();
+        fx.clock().advanceSeconds(5);
+        w.action("mnuDeskNew")->trigger();
+        QCOMPARE(active->calls.size(), 2);
+        QVERIFY(active->calls[0].startsWith(QLatin1String("New Folder")));
+        QCOMPARE(active->calls[1].mid(10).toLongLong() - active->calls[0].mid(10).toLongLong(), 5);
+
+        // While the history window is active no desk window is: the commands do nothing.
+        active->calls.clear();
+        g_CurDesk = HistoryDeskIndex;
+        for (const char *item : {"mnuAdd", "mnuDeskView", "mnuDeskOpen", "mnuRename", "mnuDeskNew"})
+            w.action(item)->trigger();
+        QVERIFY(active->calls.isEmpty() && other->calls.isEmpty());
+        // Activating the first desk window makes it the active one again.
+        w.window.mdiArea()->setActiveSubWindow(w.window.mdiArea()->subWindowList(QMdiArea::CreationOrder).first());
+        QCOMPARE(g_CurDesk, 1);
+        w.action("mnuAdd")->trigger();
+        QCOMPARE(other->calls, QStringList{"ComAction 3"});
     }
 
     void windowsMenuListsTheChildWindowsAndActivatesOne()
