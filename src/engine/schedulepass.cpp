@@ -1,0 +1,117 @@
+#include "engine/schedulepass.h"
+
+#include "engine/duetest.h"
+#include "engine/passseams.h"
+#include "engine/runcontext.h"
+#include "engine/rundb.h"
+#include "engine/runerror.h"
+#include "engine/runreport.h"
+#include "engine/schedulefrequencies.h"
+
+namespace qb::engine {
+
+namespace {
+
+QString text(const QSqlRecord &row, const char *column)
+{
+    return row.value(QString::fromLatin1(column)).toString();
+}
+
+// A failure row or alert that cannot be written must not end the pass or the process: the pass
+// then simply ends, and the schedule stays due.
+template <class F> void attempt(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+QString HistoryStamp(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void AddHistory(const QString &databasePath, const QVariant &reportId, const QDateTime &lastRun,
+                const QString &status, const QString &errMsg)
+{
+    RunDb db(databasePath);
+    db.execute(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) "
+                              "VALUES (?, ?, ?, ?)"),
+               {reportId, HistoryStamp(lastRun), status, errMsg});
+}
+
+SchedulePass::SchedulePass(const RunContext &context, Runner runner)
+    : m_context(context), m_runner(runner ? std::move(runner) : Runner(&runScheduleRow))
+{
+}
+
+bool SchedulePass::runScheduleRow(const RunContext &context, const QSqlRecord &row)
+{
+    const bool logOn = text(row, "LoginReq") == u"T";
+    return RunReport(context, row.value(QStringLiteral("ReportID")).toInt(), text(row, "ReportPath"),
+                     text(row, "Message"), text(row, "Subject"), text(row, "SendTo"),
+                     text(row, "Format"), text(row, "SelectionForm"),
+                     logOn ? text(row, "UserName") : QString(),
+                     logOn ? text(row, "Password") : QString());
+}
+
+void SchedulePass::run()
+{
+    const QDateTime stamp = m_context.now();
+    // No schedule is current before the first row is read: such a failure is recorded under 0,
+    // which no schedule has.
+    QVariant currentId = 0;
+    if (m_context.mainWindow)
+        m_context.mainWindow->setTimer1Enabled(false);
+    try {
+        const QString today = m_context.now().date().toString(QStringLiteral("yyyy-MM-dd"));
+        QList<QSqlRecord> rows;
+        {
+            RunDb db(m_context.databasePath);
+            rows = db.select(QStringLiteral("SELECT * FROM ReportScheduler WHERE StartDate <= ? "
+                                            "AND EndDate >= ? ORDER BY ReportID"),
+                             {today, today});
+        }
+        for (const QSqlRecord &row : rows) {
+            currentId = row.value(QStringLiteral("ReportID"));
+            const QString nextRun = text(row, "NextRun");
+            const auto due = DueTest::test(nextRun, text(row, "RunAt"), m_context.now());
+            if (due == DueTest::Result::Unreadable)
+                throw RunError(RunError::TypeMismatch, QStringLiteral("Type mismatch"));
+            if (due == DueTest::Result::NotDue)
+                continue;
+            if (!m_runner(m_context, row))
+                continue; // not exported or not mailed: due again at the next pass
+            const QDate next = ScheduleFrequencies::nextRun(text(row, "Frequency"),
+                                                            DueTest::readDate(nextRun));
+            {
+                RunDb db(m_context.databasePath);
+                db.execute(QStringLiteral("UPDATE ReportScheduler SET NextRun = ? WHERE ReportID = ?"),
+                           {next.toString(QStringLiteral("yyyy-MM-dd")), currentId});
+            }
+            AddHistory(m_context.databasePath, currentId, stamp, QStringLiteral("Success"),
+                       QStringLiteral("None"));
+        }
+    } catch (...) {
+        const ErrorInfo error = describeError(std::current_exception());
+        attempt([&] {
+            AddHistory(m_context.databasePath, currentId, stamp, QStringLiteral("Failure"),
+                       error.description);
+        });
+        attempt([&] {
+            if (m_context.mail)
+                m_context.mail->SendMail(QStringLiteral("An error occured in Schedchk. ")
+                                             + error.description + QStringLiteral(" [")
+                                             + QString::number(error.number) + u']',
+                                         m_context.alertWho, QStringLiteral("Pagewick Error"),
+                                         QStringLiteral("1"));
+        });
+    }
+    if (m_context.mainWindow)
+        m_context.mainWindow->setTimer1Enabled(true);
+}
+
+} // namespace qb::engine
