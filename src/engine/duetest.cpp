@@ -1,6 +1,6 @@
 #include "engine/duetest.h"
 
-namespace qb::engine {
+namespace qb {
 
 QDate DueTest::readDate(const QString &text)
 {
@@ -28,4 +28,4 @@ DueTest::Result DueTest::test(const QString &nextRunDate, const QString &runTime
     return date <= now.date() && time <= now.time() ? Result::Due : Result::NotDue;
 }
 
-} // namespace qb::engine
+} // namespace qb

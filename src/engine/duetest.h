@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTime>
 
-namespace qb::engine {
+namespace qb {
 
 // Whether a schedule or package is due at a moment: its stored next run date is on or before
 // that day, and its run time of day is at or before that time of day. The two tests are separate:
@@ -23,4 +23,4 @@ public:
     static QTime readTime(const QString &text);
 };
 
-} // namespace qb::engine
+} // namespace qb

@@ -1,6 +1,6 @@
 #include "engine/exportformats.h"
 
-namespace qb::engine {
+namespace qb {
 
 ExportFormats::Group ExportFormats::groupOf(const QString &name)
 {
@@ -43,4 +43,4 @@ QString ExportFormats::extension(Group group)
     return {};
 }
 
-} // namespace qb::engine
+} // namespace qb

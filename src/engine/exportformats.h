@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace qb::engine {
+namespace qb {
 
 // The output format names stored with schedules and packages, and what each group exports as.
 // Every comparison is with the whole name and respects letter case: "pdf" or "Adobe PDF" is no
@@ -19,4 +19,4 @@ public:
     static QString extension(Group group);
 };
 
-} // namespace qb::engine
+} // namespace qb

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace qb::engine {
+namespace qb {
 
 qint64 HtmlFileName::hoursSince2002(const QDateTime &now)
 {
@@ -32,4 +32,4 @@ QString HtmlFileName::make(const QString &programDir, const QString &title, cons
         + QString::number(hoursSince2002(now)) + QStringLiteral(".htm");
 }
 
-} // namespace qb::engine
+} // namespace qb

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace qb::engine {
+namespace qb {
 
 // The file a single schedule's HTML export is written to: the program folder's `output` folder,
 // the report's title without blanks, the hours since 2002-01-01 00:00 local time, ".htm".
@@ -23,4 +23,4 @@ public:
     static QString fileStem(const QString &reportTitle);
 };
 
-} // namespace qb::engine
+} // namespace qb

@@ -1,6 +1,6 @@
 #include "engine/packageattachments.h"
 
-namespace qb::engine {
+namespace qb {
 
 QStringList g_Recipients;
 std::array<QString, 21> g_Attach;
@@ -11,4 +11,4 @@ void ClearAttachments()
         g_Attach[i].clear();
 }
 
-} // namespace qb::engine
+} // namespace qb

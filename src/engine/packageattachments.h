@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace qb::engine {
+namespace qb {
 
 // The recipients (elements 1..n, element 0 unused) and the exported files (elements 1..20) of
 // the package run in progress; the package mail reads them. They keep the last package's values
@@ -17,4 +17,4 @@ inline constexpr int MaxPackageAttachments = 20;
 
 void ClearAttachments();
 
-} // namespace qb::engine
+} // namespace qb

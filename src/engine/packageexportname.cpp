@@ -2,7 +2,7 @@
 
 #include "engine/exportformats.h"
 
-namespace qb::engine {
+namespace qb {
 
 namespace {
 
@@ -34,4 +34,4 @@ QString PackageExportName::make(const QString &format, const QString &destinatio
     return destination + reportName(title) + u'.' + ExportFormats::extension(group);
 }
 
-} // namespace qb::engine
+} // namespace qb

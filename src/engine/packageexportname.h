@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace qb::engine {
+namespace qb {
 
 // The file each report of a package is exported to, by the package's format. The destination is
 // used as stored (the package wizard stores it with a trailing separator). Other formats than
@@ -16,4 +16,4 @@ public:
                         const QString &reportTitle);
 };
 
-} // namespace qb::engine
+} // namespace qb

@@ -1,6 +1,6 @@
 #include "engine/packagefrequencies.h"
 
-namespace qb::engine {
+namespace qb {
 
 QDate PackageFrequencies::nextRun(const QString &frequency, const QDate &stored)
 {
@@ -19,4 +19,4 @@ QDate PackageFrequencies::nextRun(const QString &frequency, const QDate &stored)
     return stored.addMonths(1);
 }
 
-} // namespace qb::engine
+} // namespace qb

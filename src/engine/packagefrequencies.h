@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-namespace qb::engine {
+namespace qb {
 
 // How the package pass moves a package's NextRunDate on. Names are compared whole and
 // case-sensitively; "Quartely" is spelt as the package wizard stores it.
@@ -15,4 +15,4 @@ public:
     static QDate nextRun(const QString &frequency, const QDate &storedNextRunDate);
 };
 
-} // namespace qb::engine
+} // namespace qb

@@ -5,14 +5,19 @@
 #include "engine/packageattachments.h"
 #include "engine/packageexportname.h"
 #include "engine/packagefrequencies.h"
-#include "engine/passseams.h"
+#include "engine/runmail.h"
+#include "engine/mainwindowseam.h"
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
-#include "engine/rundb.h"
-#include "engine/runerror.h"
+#include "engine/connection.h"
+#include "engine/selectrows.h"
+#include "engine/conversions.h"
+#include "engine/engineerror.h"
+#include "engine/errorinfo.h"
 #include "engine/runreport.h"
+#include "engine/sharedprocedures.h"
 
-namespace qb::engine {
+namespace qb {
 
 namespace {
 
@@ -29,27 +34,14 @@ template <class F> void attempt(F &&f)
     }
 }
 
-// Field i (from 1) of a text at a one-character delimiter, where an index past the last field
-// starts again at the first.
-QString field(const QString &text, int index, QChar delimiter)
-{
-    qsizetype position = 0;
-    for (int i = 1; i < index; ++i) {
-        const qsizetype found = text.indexOf(delimiter, position);
-        position = found < 0 ? 0 : found + 1;
-    }
-    const qsizetype end = text.indexOf(delimiter, position);
-    if (end <= 0)
-        return text.mid(position);
-    return text.mid(position, end - position);
-}
+constexpr int SubscriptOutOfRange = 9;
 
 // A package mail that was not sent leaves no error pending; the failure row and alert say so.
-class PackageMailNotSent : public RunError
+class PackageMailNotSent : public EngineError
 {
 public:
     explicit PackageMailNotSent(const QString &packageName)
-        : RunError(0, QStringLiteral("The mail of package \"%1\" was not sent; the package stays "
+        : EngineError(0, QStringLiteral("The mail of package \"%1\" was not sent; the package stays "
                                      "due").arg(packageName))
     {
     }
@@ -59,18 +51,12 @@ public:
 
 PackagePass::PackagePass(const RunContext &context) : m_context(context) {}
 
-QString PackagePass::packageStamp(const QDateTime &moment)
-{
-    return moment.date().toString(QStringLiteral("yyyy-MM-dd")) + u','
-        + moment.time().toString(QStringLiteral("HH:mm:ss"));
-}
-
 int PackagePass::splitRecipients(const QString &recipients)
 {
     const int count = qMax(1, int(recipients.count(u';')));
     g_Recipients = QStringList(QString());
     for (int i = 1; i <= count; ++i)
-        g_Recipients.append(field(recipients, i, u';'));
+        g_Recipients.append(GetField(recipients, i, u';'));
     return count;
 }
 
@@ -78,13 +64,13 @@ void PackagePass::run()
 {
     QString currentId; // empty until a package row is current
     if (m_context.mainWindow)
-        m_context.mainWindow->setTimer1Enabled(false);
+        m_context.mainWindow->setTimerEnabled(false);
     try {
-        const QString today = m_context.now().date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString today = FormatDate(m_context.now().date());
         QList<QSqlRecord> packages;
         {
-            RunDb db(m_context.databasePath);
-            packages = db.select(QStringLiteral("SELECT * FROM ReportBatch WHERE StartDate <= ? "
+            Connection db(m_context.connStr);
+            packages = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatch WHERE StartDate <= ? "
                                                 "AND EndDate >= ? ORDER BY ReportID"),
                                  {today, today});
         }
@@ -93,17 +79,17 @@ void PackagePass::run()
             const auto due = DueTest::test(text(package, "NextRunDate"), text(package, "RunTime"),
                                            m_context.now());
             if (due == DueTest::Result::Unreadable)
-                throw RunError(RunError::TypeMismatch, QStringLiteral("Type mismatch"));
+                throw EngineError::typeMismatch();
             if (due == DueTest::Result::Due)
                 runPackage(package);
         }
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         attempt([&] {
-            RunDb db(m_context.databasePath);
+            Connection db(m_context.connStr);
             db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
                                       "ErrMsg) VALUES (?, ?, ?, ?)"),
-                       {currentId, packageStamp(m_context.now()), QStringLiteral("F"),
+                       {currentId, BatchHistoryStamp(m_context.now()), QStringLiteral("F"),
                         error.description});
         });
         attempt([&] {
@@ -118,7 +104,7 @@ void PackagePass::run()
     if (m_context.currentReport)
         m_context.currentReport->reset();
     if (m_context.mainWindow)
-        m_context.mainWindow->setTimer1Enabled(true);
+        m_context.mainWindow->setTimerEnabled(true);
 }
 
 void PackagePass::runPackage(const QSqlRecord &package)
@@ -130,8 +116,8 @@ void PackagePass::runPackage(const QSqlRecord &package)
 
     QList<QSqlRecord> details;
     {
-        RunDb db(m_context.databasePath);
-        details = db.select(QStringLiteral("SELECT * FROM ReportBatchDtls WHERE ReportID = ? "
+        Connection db(m_context.connStr);
+        details = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatchDtls WHERE ReportID = ? "
                                            "ORDER BY DetailID"),
                             {packageId});
     }
@@ -151,12 +137,12 @@ void PackagePass::runPackage(const QSqlRecord &package)
 
     const QDate next = PackageFrequencies::nextRun(
         text(package, "Frequency"), DueTest::readDate(text(package, "NextRunDate")));
-    RunDb db(m_context.databasePath);
+    Connection db(m_context.connStr);
     db.execute(QStringLiteral("UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ?"),
-               {next.toString(QStringLiteral("yyyy-MM-dd")), packageId});
+               {FormatDate(next), packageId});
     db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success) "
                               "VALUES (?, ?, ?)"),
-               {packageId.toString(), packageStamp(m_context.now()), QStringLiteral("T")});
+               {packageId.toString(), BatchHistoryStamp(m_context.now()), QStringLiteral("T")});
 }
 
 void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &detail, int attachment)
@@ -168,8 +154,8 @@ void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &deta
 
     QList<QSqlRecord> values;
     {
-        RunDb db(m_context.databasePath);
-        values = db.select(QStringLiteral("SELECT ParValue FROM ReportBatchPar WHERE ReportID = ? "
+        Connection db(m_context.connStr);
+        values = SelectRows(db, QStringLiteral("SELECT ParValue FROM ReportBatchPar WHERE ReportID = ? "
                                           "AND DetailID = ? ORDER BY ParID"),
                            {package.value(QStringLiteral("ReportID")),
                             detail.value(QStringLiteral("DetailID"))});
@@ -185,9 +171,9 @@ void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &deta
     const QString fileName = PackageExportName::make(
         text(detail, "ReportFormat"), text(package, "Destination"), text(detail, "ReportTitle"));
     if (attachment > MaxPackageAttachments)
-        throw RunError(RunError::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     g_Attach[attachment] = fileName;
     report->exportToFile(ExportFormats::formatType(group), fileName);
 }
 
-} // namespace qb::engine
+} // namespace qb

@@ -4,7 +4,7 @@
 #include <QSqlRecord>
 #include <QString>
 
-namespace qb::engine {
+namespace qb {
 
 struct RunContext;
 
@@ -21,9 +21,6 @@ public:
     // The recipient count of a RecipientList and g_Recipients filled from it (element 0 empty).
     static int splitRecipients(const QString &recipients);
 
-    // ReportBatchHstry.LastRun: the date, ",", the time, in the program's fixed forms.
-    static QString packageStamp(const QDateTime &moment);
-
 private:
     void runPackage(const QSqlRecord &package);
     void exportReport(const QSqlRecord &package, const QSqlRecord &detail, int attachment);
@@ -31,4 +28,4 @@ private:
     const RunContext &m_context;
 };
 
-} // namespace qb::engine
+} // namespace qb

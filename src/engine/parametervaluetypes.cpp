@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 
-namespace qb::engine {
+namespace qb {
 
 namespace {
 
@@ -66,4 +66,4 @@ ParameterValueTypes::Conversion ParameterValueTypes::convert(int code, const QVa
     }
 }
 
-} // namespace qb::engine
+} // namespace qb

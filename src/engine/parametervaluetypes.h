@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-namespace qb::engine {
+namespace qb {
 
 // How a stored parameter text becomes a parameter's current value, by the report engine's
 // value-type code. Scheduler and editor read what each other stored, so the conversion does not
@@ -28,4 +28,4 @@ public:
     static Conversion convert(int valueTypeCode, const QVariant &stored);
 };
 
-} // namespace qb::engine
+} // namespace qb

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace qb::engine {
+namespace qb {
 
 // One report opened in the report engine, as the runs drive it. Every operation raises the
 // engine's error on failure; parameter fields and tables count from 1.
@@ -45,4 +45,4 @@ public:
     virtual std::shared_ptr<ReportSession> openReport(const QString &path) = 0;
 };
 
-} // namespace qb::engine
+} // namespace qb

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace qb::engine {
+namespace qb {
 
 class MainWindowSeam;
 class ReportOpener;
@@ -19,7 +19,7 @@ class RunMail;
 struct RunContext
 {
     QString programDir;
-    QString databasePath;
+    QString connStr; // names the database file, as g_ConnStr does
     std::function<QDateTime()> now;
     ReportOpener *engine = nullptr;
     RunMail *mail = nullptr;
@@ -33,4 +33,4 @@ struct RunContext
     std::function<void(double)> pause;
 };
 
-} // namespace qb::engine
+} // namespace qb

@@ -3,15 +3,19 @@
 #include "engine/exportformats.h"
 #include "engine/htmlfilename.h"
 #include "engine/parametervaluetypes.h"
-#include "engine/passseams.h"
+#include "engine/runmail.h"
+#include "engine/mainwindowseam.h"
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
-#include "engine/rundb.h"
-#include "engine/runerror.h"
+#include "engine/connection.h"
+#include "engine/selectrows.h"
+#include "engine/conversions.h"
+#include "engine/engineerror.h"
+#include "engine/errorinfo.h"
 
 #include <QSqlRecord>
 
-namespace qb::engine {
+namespace qb {
 
 void ClearParameters(ReportSession &report)
 {
@@ -31,7 +35,7 @@ void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored)
     case ParameterValueTypes::Outcome::NoValue:
         break;
     case ParameterValueTypes::Outcome::Mismatch:
-        throw RunError(RunError::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw EngineError::typeMismatch();
     }
 }
 
@@ -42,9 +46,9 @@ bool RunReport(const RunContext &context, int reportId, const QString &reportPat
 {
     QList<QVariant> storedValues;
     {
-        RunDb db(context.databasePath);
-        const auto rows = db.select(
-            QStringLiteral("SELECT ParValue FROM ReportParameter WHERE ReportID = ? ORDER BY rowid"),
+        Connection db(context.connStr);
+        const auto rows = SelectRows(db, 
+            QStringLiteral("SELECT ParValue FROM ReportParameter WHERE ReportID = ? ORDER BY ParSeq"),
             {reportId});
         for (const QSqlRecord &row : rows)
             storedValues.append(row.value(0));
@@ -59,7 +63,7 @@ bool RunReport(const RunContext &context, int reportId, const QString &reportPat
             report->setLogOnInfo(t, QString(), QString(), userName, password);
     }
     if (context.schedulerMode && context.mainWindow)
-        context.mainWindow->hideMainWindow();
+        context.mainWindow->hideWindow();
 
     ClearParameters(*report);
     int k = 1;
@@ -97,4 +101,4 @@ bool RunReport(const RunContext &context, int reportId, const QString &reportPat
     return false;
 }
 
-} // namespace qb::engine
+} // namespace qb

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace qb::engine {
+namespace qb {
 
 struct RunContext;
 class ReportSession;
@@ -24,4 +24,4 @@ void ClearParameters(ReportSession &report);
 // rule converts gives the field nothing. Raises "Type mismatch" for a text that does not convert.
 void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored);
 
-} // namespace qb::engine
+} // namespace qb

@@ -1,6 +1,6 @@
 #include "engine/schedulefrequencies.h"
 
-namespace qb::engine {
+namespace qb {
 
 namespace {
 bool isWeekend(const QDate &date) { return date.dayOfWeek() >= Qt::Saturday; }
@@ -33,4 +33,4 @@ QDate ScheduleFrequencies::nextRun(const QString &frequency, const QDate &stored
     return storedNextRun.addDays(1); // "Daily", and any frequency no rule knows
 }
 
-} // namespace qb::engine
+} // namespace qb

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-namespace qb::engine {
+namespace qb {
 
 // How the single-schedule pass moves a schedule's NextRun on after a successful run. The names
 // are compared whole and case-sensitively, as the editors store them.
@@ -19,4 +19,4 @@ public:
     static QDate nextRun(const QString &frequency, const QDate &storedNextRun);
 };
 
-} // namespace qb::engine
+} // namespace qb

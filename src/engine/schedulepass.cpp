@@ -1,14 +1,19 @@
 #include "engine/schedulepass.h"
 
 #include "engine/duetest.h"
-#include "engine/passseams.h"
+#include "engine/runmail.h"
+#include "engine/mainwindowseam.h"
 #include "engine/runcontext.h"
-#include "engine/rundb.h"
-#include "engine/runerror.h"
+#include "engine/connection.h"
+#include "engine/selectrows.h"
+#include "engine/conversions.h"
+#include "engine/engineerror.h"
+#include "engine/errorinfo.h"
 #include "engine/runreport.h"
 #include "engine/schedulefrequencies.h"
+#include "platform/dataprotection.h"
 
-namespace qb::engine {
+namespace qb {
 
 namespace {
 
@@ -29,18 +34,13 @@ template <class F> void attempt(F &&f)
 
 } // namespace
 
-QString HistoryStamp(const QDateTime &moment)
-{
-    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-void AddHistory(const QString &databasePath, const QVariant &reportId, const QDateTime &lastRun,
+void AddHistory(const QString &connStr, const QVariant &reportId, const QDateTime &lastRun,
                 const QString &status, const QString &errMsg)
 {
-    RunDb db(databasePath);
+    Connection db(connStr);
     db.execute(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) "
                               "VALUES (?, ?, ?, ?)"),
-               {reportId, HistoryStamp(lastRun), status, errMsg});
+               {reportId, DbDateTime(lastRun), status, errMsg});
 }
 
 SchedulePass::SchedulePass(const RunContext &context, Runner runner)
@@ -55,7 +55,7 @@ bool SchedulePass::runScheduleRow(const RunContext &context, const QSqlRecord &r
                      text(row, "Message"), text(row, "Subject"), text(row, "SendTo"),
                      text(row, "Format"), text(row, "SelectionForm"),
                      logOn ? text(row, "UserName") : QString(),
-                     logOn ? text(row, "Password") : QString());
+                     logOn ? DataProtection::unprotect(text(row, "Password")) : QString());
 }
 
 void SchedulePass::run()
@@ -65,13 +65,13 @@ void SchedulePass::run()
     // which no schedule has.
     QVariant currentId = 0;
     if (m_context.mainWindow)
-        m_context.mainWindow->setTimer1Enabled(false);
+        m_context.mainWindow->setTimerEnabled(false);
     try {
-        const QString today = m_context.now().date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString today = FormatDate(m_context.now().date());
         QList<QSqlRecord> rows;
         {
-            RunDb db(m_context.databasePath);
-            rows = db.select(QStringLiteral("SELECT * FROM ReportScheduler WHERE StartDate <= ? "
+            Connection db(m_context.connStr);
+            rows = SelectRows(db, QStringLiteral("SELECT * FROM ReportScheduler WHERE StartDate <= ? "
                                             "AND EndDate >= ? ORDER BY ReportID"),
                              {today, today});
         }
@@ -80,7 +80,7 @@ void SchedulePass::run()
             const QString nextRun = text(row, "NextRun");
             const auto due = DueTest::test(nextRun, text(row, "RunAt"), m_context.now());
             if (due == DueTest::Result::Unreadable)
-                throw RunError(RunError::TypeMismatch, QStringLiteral("Type mismatch"));
+                throw EngineError::typeMismatch();
             if (due == DueTest::Result::NotDue)
                 continue;
             if (!m_runner(m_context, row))
@@ -88,17 +88,17 @@ void SchedulePass::run()
             const QDate next = ScheduleFrequencies::nextRun(text(row, "Frequency"),
                                                             DueTest::readDate(nextRun));
             {
-                RunDb db(m_context.databasePath);
+                Connection db(m_context.connStr);
                 db.execute(QStringLiteral("UPDATE ReportScheduler SET NextRun = ? WHERE ReportID = ?"),
-                           {next.toString(QStringLiteral("yyyy-MM-dd")), currentId});
+                           {FormatDate(next), currentId});
             }
-            AddHistory(m_context.databasePath, currentId, stamp, QStringLiteral("Success"),
+            AddHistory(m_context.connStr, currentId, stamp, QStringLiteral("Success"),
                        QStringLiteral("None"));
         }
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         attempt([&] {
-            AddHistory(m_context.databasePath, currentId, stamp, QStringLiteral("Failure"),
+            AddHistory(m_context.connStr, currentId, stamp, QStringLiteral("Failure"),
                        error.description);
         });
         attempt([&] {
@@ -111,7 +111,7 @@ void SchedulePass::run()
         });
     }
     if (m_context.mainWindow)
-        m_context.mainWindow->setTimer1Enabled(true);
+        m_context.mainWindow->setTimerEnabled(true);
 }
 
-} // namespace qb::engine
+} // namespace qb

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace qb::engine {
+namespace qb {
 
 struct RunContext;
 
@@ -31,10 +31,7 @@ private:
 };
 
 // Inserts one ReportHistory row; errors reach the caller.
-void AddHistory(const QString &databasePath, const QVariant &reportId, const QDateTime &lastRun,
+void AddHistory(const QString &connStr, const QVariant &reportId, const QDateTime &lastRun,
                 const QString &status, const QString &errMsg);
 
-// ReportHistory.LastRun as stored: one sortable form whoever writes it.
-QString HistoryStamp(const QDateTime &moment);
-
-} // namespace qb::engine
+} // namespace qb

@@ -7,7 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace qb::engine {
+namespace qb {
 
 QString SchedulerLock::lockFileName() { return QStringLiteral("qbx-scheduler.lock"); }
 
@@ -43,4 +43,4 @@ void SchedulerLock::release()
     m_fd = -1;
 }
 
-} // namespace qb::engine
+} // namespace qb

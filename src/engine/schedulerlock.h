@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace qb::engine {
+namespace qb {
 
 // Keeps two scheduler processes on one program folder from both running the passes (and
 // mailing every report twice). The lock is an advisory file lock on a file in the program
@@ -28,4 +28,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace qb::engine
+} // namespace qb

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "engine/passseams.h"
+#include "engine/connection.h"
+#include "engine/engineerror.h"
+#include "engine/mainwindowseam.h"
+#include "engine/runmail.h"
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
-#include "engine/runerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,7 @@ struct Calls
     QStringList log;
 };
 
-class RecordingReport : public qb::engine::ReportSession
+class RecordingReport : public qb::ReportSession
 {
 public:
     RecordingReport(Calls &calls, QString path, QList<int> types, QString title)
@@ -43,7 +45,7 @@ public:
     int parameterValueType(int k) const override
     {
         if (k < 1 || k > m_types.size())
-            throw qb::engine::RunError(9, QStringLiteral("Subscript out of range"));
+            throw qb::EngineError(9, QStringLiteral("Subscript out of range"));
         return m_types[k - 1];
     }
     void addCurrentValue(int k, const QVariant &value) override
@@ -62,7 +64,7 @@ public:
     {
         QFile f(fileName);
         if (!f.open(QIODevice::WriteOnly))
-            throw qb::engine::RunError(2009, QStringLiteral("Cannot write %1").arg(fileName));
+            throw qb::EngineError(2009, QStringLiteral("Cannot write %1").arg(fileName));
         f.write(m_path.toUtf8());
         m_calls.log << QStringLiteral("file-export %1 %2").arg(type).arg(QFileInfo(fileName).fileName());
     }
@@ -75,15 +77,15 @@ private:
 };
 
 // Opens any path whose file exists; its parameters are the types registered for it.
-class RecordingEngine : public qb::engine::ReportOpener
+class RecordingEngine : public qb::ReportOpener
 {
 public:
     explicit RecordingEngine(Calls &calls) : m_calls(calls) {}
     std::map<QString, QList<int>> types;
-    std::shared_ptr<qb::engine::ReportSession> openReport(const QString &path) override
+    std::shared_ptr<qb::ReportSession> openReport(const QString &path) override
     {
         if (!QFileInfo::exists(path))
-            throw qb::engine::RunError(53, QStringLiteral("File not found: %1").arg(path));
+            throw qb::EngineError(53, QStringLiteral("File not found: %1").arg(path));
         m_calls.log << u"open "_qs + QFileInfo(path).fileName();
         const auto it = types.find(path);
         return std::make_shared<RecordingReport>(m_calls, path, it == types.end() ? QList<int>() : it->second,
@@ -94,7 +96,7 @@ private:
     Calls &m_calls;
 };
 
-class RecordingMail : public qb::engine::RunMail
+class RecordingMail : public qb::RunMail
 {
 public:
     explicit RecordingMail(Calls &calls) : m_calls(calls) {}
@@ -125,42 +127,30 @@ private:
     Calls &m_calls;
 };
 
-class RecordingWindow : public qb::engine::MainWindowSeam
+class RecordingWindow : public qb::MainWindowSeam
 {
 public:
     explicit RecordingWindow(Calls &calls) : m_calls(calls) {}
     bool timerOn = true;
-    void setTimer1Enabled(bool on) override
+    void setTimerEnabled(bool on) override
     {
         timerOn = on;
         m_calls.log << (on ? u"timer on"_qs : u"timer off"_qs);
     }
-    void hideMainWindow() override { m_calls.log << u"hide"_qs; }
+    bool timerEnabled() const override { return timerOn; }
+    void setStatusPanelText(int, const QString &) override {}
+    void showWindow() override {}
+    void hideWindow() override { m_calls.log << u"hide"_qs; }
+    void minimiseWindow() override {}
+    void maximiseWindow() override {}
+    void setTrayVisible(bool) override {}
+    void setTrayToolTip(const QString &) override {}
+    QObject *openDesk(int) override { return nullptr; }
+    QObject *windowObject() override { return &m_object; }
 
 private:
     Calls &m_calls;
-};
-
-inline const char *const Schema[] = {
-    "CREATE TABLE ReportScheduler (ReportID INTEGER PRIMARY KEY AUTOINCREMENT, SendTo TEXT COLLATE NOCASE,"
-    " Subject TEXT COLLATE NOCASE, Message TEXT COLLATE NOCASE, StartDate TEXT COLLATE NOCASE,"
-    " EndDate TEXT COLLATE NOCASE, RunAt TEXT COLLATE NOCASE, Frequency TEXT COLLATE NOCASE,"
-    " NextRun TEXT COLLATE NOCASE, ReportPath TEXT COLLATE NOCASE, ReportTitle TEXT COLLATE NOCASE,"
-    " Client TEXT COLLATE NOCASE, SelectionForm TEXT COLLATE NOCASE, Format TEXT COLLATE NOCASE,"
-    " Parent TEXT COLLATE NOCASE, OriginalPath TEXT COLLATE NOCASE, UserName TEXT COLLATE NOCASE,"
-    " Password TEXT COLLATE NOCASE, LoginReq TEXT COLLATE NOCASE)",
-    "CREATE TABLE ReportParameter (ReportID INTEGER, ParName TEXT COLLATE NOCASE, ParValue TEXT COLLATE NOCASE)",
-    "CREATE TABLE ReportHistory (ReportID INTEGER, LastRun TEXT, Status TEXT COLLATE NOCASE, ErrMsg TEXT COLLATE NOCASE)",
-    "CREATE TABLE ReportBatch (ReportID INTEGER PRIMARY KEY AUTOINCREMENT, ClientName TEXT, Recipients TEXT,"
-    " Frequency TEXT, RunTime TEXT, StartDate TEXT, EndDate TEXT, Subject TEXT, Message TEXT,"
-    " Destination TEXT, NextRunDate TEXT, BatchName TEXT, MailBatch TEXT)",
-    "CREATE TABLE ReportBatchDtls (DetailID INTEGER PRIMARY KEY AUTOINCREMENT, ReportID INTEGER,"
-    " ReportTitle TEXT, ReportPath TEXT, ReportFormat TEXT, UserName TEXT, Password TEXT)",
-    "CREATE TABLE ReportBatchPar (ParID INTEGER PRIMARY KEY AUTOINCREMENT, ReportID INTEGER,"
-    " DetailID INTEGER, ParValue TEXT)",
-    "CREATE TABLE ReportBatchHstry (ReportID TEXT, LastRun TEXT, Success TEXT, ErrMsg TEXT)",
-    "CREATE TABLE Folders (FolderID INTEGER PRIMARY KEY AUTOINCREMENT, FolderName TEXT COLLATE NOCASE,"
-    " Parent INTEGER)",
+    QObject m_object;
 };
 
 // A program folder with an empty database, and SQL helpers for the test's own reads and writes.
@@ -172,8 +162,10 @@ public:
         QDir(dir.path()).mkpath(QStringLiteral("output"));
         QDir(dir.path()).mkpath(QStringLiteral("Cache"));
         database = dir.filePath(QStringLiteral("PagewickLive.dat"));
-        for (const char *statement : Schema)
-            exec(QString::fromLatin1(statement));
+        const QString templ = qEnvironmentVariable("QB_PROGRAM_DIR") + QStringLiteral("/Pagewick.dat");
+        if (!QFile::copy(templ, database))
+            qFatal("no template database at %s", qPrintable(templ));
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
     }
     ~ProgramFolder() { QSqlDatabase::removeDatabase(QStringLiteral("fixture")); }
 
@@ -233,14 +225,14 @@ struct Harness
     RecordingEngine engine{calls};
     RecordingMail mail{calls};
     RecordingWindow window{calls};
-    std::shared_ptr<qb::engine::ReportSession> current;
+    std::shared_ptr<qb::ReportSession> current;
     QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(9, 30));
-    qb::engine::RunContext context;
+    qb::RunContext context;
 
     Harness()
     {
         context.programDir = folder.dir.path();
-        context.databasePath = folder.database;
+        context.connStr = qb::Connection::connectionString(folder.database);
         context.now = [this] { return now; };
         context.engine = &engine;
         context.mail = &mail;

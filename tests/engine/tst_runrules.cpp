@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QtTest>
 
-using namespace qb::engine;
+using namespace qb;
 
 namespace {
 QDate d(const char *iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }

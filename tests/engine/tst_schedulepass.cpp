@@ -3,7 +3,7 @@
 #include "engine/schedulepass.h"
 
 using namespace runfixture;
-using qb::engine::SchedulePass;
+using qb::SchedulePass;
 
 class SchedulePassTest : public QObject
 {
@@ -146,12 +146,12 @@ private slots:
     void failureWithoutDatabaseStillEndsWithTimerOn()
     {
         Harness h;
-        h.context.databasePath = h.folder.dir.filePath(u"gone.dat"_qs);
+        h.context.connStr = qb::Connection::connectionString(h.folder.dir.filePath(u"gone.dat"_qs));
         h.mail.throwOnAlert = true;
         SchedulePass(h.context).run(); // neither the row nor the alert can be written
         QVERIFY(h.window.timerOn);
         QCOMPARE(h.calls.log, (QStringList{u"timer off"_qs, u"timer on"_qs}));
-        QVERIFY(!QFileInfo::exists(h.context.databasePath));
+        QVERIFY(!QFileInfo::exists(h.folder.dir.filePath(u"gone.dat"_qs)));
     }
 
     void noScheduleCurrentRecordsUnderZero()
@@ -183,7 +183,7 @@ private slots:
         addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
         addSchedule(h, u"2024-03-05"_qs, u"09:10"_qs, u"MS Word"_qs, u"Weekdays"_qs);
         int calls = 0;
-        SchedulePass(h.context, [&](const qb::engine::RunContext &c, const QSqlRecord &row) {
+        SchedulePass(h.context, [&](const qb::RunContext &c, const QSqlRecord &row) {
             h.now = h.now.addSecs(100); // the second run starts later than the pass
             ++calls;
             return SchedulePass::runScheduleRow(c, row);

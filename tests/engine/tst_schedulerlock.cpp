@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using qb::engine::SchedulerLock;
+using qb::SchedulerLock;
 
 // The lock is taken by a child process so that the test sees exactly what a second scheduler
 // process on the same program folder sees.

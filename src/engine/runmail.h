@@ -2,17 +2,7 @@
 
 #include <QString>
 
-namespace qb::engine {
-
-// What the schedule runs need of the main window: Timer1 switched off while a pass runs, and
-// the window kept hidden in a scheduler process.
-class MainWindowSeam
-{
-public:
-    virtual ~MainWindowSeam() = default;
-    virtual void setTimer1Enabled(bool enabled) = 0;
-    virtual void hideMainWindow() = 0;
-};
+namespace qb {
 
 // The mail procedures the runs call. None of them lets an error through: each returns false
 // after dealing with its own failure.
@@ -30,4 +20,4 @@ public:
                           const QString &highFlag) = 0;
 };
 
-} // namespace qb::engine
+} // namespace qb

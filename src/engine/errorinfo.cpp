@@ -1,12 +1,17 @@
-#include "engine/runerror.h"
+#include "engine/errorinfo.h"
 
-namespace qb::engine {
+#include "engine/engineerror.h"
+#include "platform/platformerror.h"
+
+namespace qb {
 
 ErrorInfo describeError(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const RunError &e) {
+    } catch (const EngineError &e) {
+        return {e.number(), e.description()};
+    } catch (const PlatformError &e) {
         return {e.number(), e.description()};
     } catch (const std::exception &e) {
         return {0, QString::fromUtf8(e.what())};
@@ -15,4 +20,4 @@ ErrorInfo describeError(std::exception_ptr error)
     }
 }
 
-} // namespace qb::engine
+} // namespace qb

@@ -1,0 +1,106 @@
+#include "engine/connection.h"
+
+#include "engine/engineerror.h"
+#include "engine/globals.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace qb {
+
+namespace {
+const QLatin1String SourceTag("Data Source=");
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("qb-connection-%1").arg(++counter);
+}
+
+void bindAll(QSqlQuery &query, const QVariantList &values)
+{
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+}
+} // namespace
+
+EngineError EngineError::fromSql(const QSqlError &error)
+{
+    QString description = error.databaseText();
+    if (description.isEmpty())
+        description = error.driverText();
+    if (description.isEmpty())
+        description = error.text();
+    return EngineError(Unspecified, description);
+}
+
+QString Connection::dataSource(const QString &connStr)
+{
+    const qsizetype at = connStr.indexOf(SourceTag, 0, Qt::CaseInsensitive);
+    return at < 0 ? QString() : connStr.mid(at + SourceTag.size());
+}
+
+QString Connection::connectionString(const QString &file)
+{
+    return QLatin1String("Provider=QSQLITE;") + SourceTag + file;
+}
+
+Connection::Connection() : Connection(g_ConnStr) {}
+
+Connection::Connection(const QString &connStr) : m_name(nextConnectionName())
+{
+    const QString file = dataSource(connStr);
+    if (file.isEmpty())
+        throw EngineError(EngineError::Unspecified, QStringLiteral("The connection string names no database file."));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    // mode=rw: open an existing file only, never make a new empty one in its place.
+    m_db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                         + QLatin1String("?mode=rw"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!m_db.open()) {
+        const EngineError error = EngineError::fromSql(m_db.lastError());
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw error;
+    }
+}
+
+Connection::~Connection()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+int Connection::execute(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(sql))
+        throw EngineError::fromSql(query.lastError());
+    bindAll(query, values);
+    if (!query.exec())
+        throw EngineError::fromSql(query.lastError());
+    return query.numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw EngineError::fromSql(query.lastError());
+    bindAll(query, values);
+    if (!query.exec())
+        throw EngineError::fromSql(query.lastError());
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            throw EngineError::fromSql(query.lastError());
+        return QVariant();
+    }
+    return query.value(0);
+}
+
+} // namespace qb

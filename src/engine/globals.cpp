@@ -1,0 +1,21 @@
+#include "engine/globals.h"
+
+namespace qb {
+
+void ResetGlobals()
+{
+    g_ConnStr.clear();
+    g_MailBatch.clear();
+    g_Poll = 0;
+    g_PollCount = 0;
+    g_OutputDir.clear();
+    g_CRWPath.clear();
+    g_AlertWho.clear();
+    g_DefPath.clear();
+    g_ShellError.clear();
+    g_Desks.clear();
+    g_DeskCount = 0;
+    g_CurDesk = 0;
+}
+
+} // namespace qb

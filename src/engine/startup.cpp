@@ -1,0 +1,142 @@
+#include "engine/startup.h"
+
+#include "engine/batchreport.h"
+#include "engine/conversions.h"
+#include "engine/database.h"
+#include "engine/enginecontext.h"
+#include "engine/engineerror.h"
+#include "engine/globals.h"
+#include "engine/programfolder.h"
+#include "engine/registry.h"
+#include "engine/schedchk.h"
+#include "engine/sharedprocedures.h"
+#include "platform/autostart.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+
+#include <functional>
+#include <vector>
+
+namespace qb {
+
+bool IsSchedulerMode(const QString &commandLine) { return !commandLine.isEmpty(); }
+
+void WriteAutostartEntry()
+{
+    const QString folder = ProgramFolder();
+    const QString program = folder + QLatin1String("/qbx");
+    const QString running = QCoreApplication::applicationFilePath();
+    // A program folder named by QUILLBAY_HOME may hold no qbx of its own: the entry then starts
+    // this executable on that folder.
+    if (QFileInfo(program).isExecutable() || running.isEmpty())
+        Autostart::write(AutostartName, QStringLiteral("Quillbay Scheduler"), program, {QStringLiteral("-sched")});
+    else
+        Autostart::write(AutostartName, QStringLiteral("Quillbay Scheduler"), QStringLiteral("env"),
+                         {QLatin1String("QUILLBAY_HOME=") + folder, running, QStringLiteral("-sched")});
+}
+
+MainOutcome Main(const QString &commandLine)
+{
+    EngineContext &ctx = context();
+    const bool scheduler = IsSchedulerMode(commandLine);
+    bool firstRun = false;
+    auto setting = [](const char *name, const QString &fallback) {
+        return ReadRegString(HKEY_LOCAL_MACHINE, SettingsKey, QLatin1String(name), fallback);
+    };
+    auto store = [](const char *name, const QString &value) {
+        WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QLatin1String(name), value);
+    };
+    auto firstRunOnly = [&firstRun](std::function<void()> step) {
+        return [&firstRun, step = std::move(step)] {
+            if (firstRun)
+                step();
+        };
+    };
+    const QString folder = ProgramFolder();
+
+    // One step per statement: after the database's unspecified error the editor goes on with
+    // the next step, so each step must be one thing.
+    std::vector<std::function<void()>> steps{
+        [] { EnsureProgramFolders(); },
+        [&] { firstRun = CBool(setting("FirstRun", QStringLiteral("True"))); },
+        firstRunOnly([] { CreateKey(HKEY_LOCAL_MACHINE, SettingsKey); }),
+        firstRunOnly([] { CheckDatabase(); }),
+        firstRunOnly([] { WriteAutostartEntry(); }),
+        firstRunOnly([&] { store("Poll", QStringLiteral("15")); }),
+        firstRunOnly([&] { store("Path", folder); }),
+        firstRunOnly([&] { store("Output", folder + QLatin1String("/Output/")); }),
+        firstRunOnly([&] { store("AlertWho", QString()); }),
+        firstRunOnly([&] { store("DefPath", folder); }),
+        firstRunOnly([&] { store("FirstRun", QStringLiteral("False")); }),
+        [] { g_ConnStr = BuildConnStr(); },
+        [] { g_MailBatch = QStringLiteral("T"); },
+        [&] { g_Poll = CInt(setting("Poll", QStringLiteral("15"))); },
+        [&] { g_OutputDir = setting("Output", folder + QLatin1String("/Output/")); },
+        [&] { g_CRWPath = setting("CRWPath", QString()); },
+        [&] { g_AlertWho = setting("AlertWho", QString()); },
+        [&] { g_DefPath = setting("DefPath", folder); },
+        [] { g_PollCount = g_Poll; },
+        [] {
+            if (!g_OutputDir.endsWith(QLatin1Char('/')))
+                g_OutputDir += QLatin1Char('/');
+        },
+    };
+
+    if (!scheduler) {
+        steps.insert(steps.end(), {
+            [&] {
+                if (!ctx.createSplash)
+                    return;
+                std::unique_ptr<SplashSeam> splash = ctx.createSplash();
+                splash->showSplash();
+                QCoreApplication::processEvents();
+                QThread::msleep(static_cast<unsigned long>(ctx.splashMillis));
+            },
+            [&] { ctx.mainWindow()->setTimerEnabled(false); },
+            [&] { ctx.mainWindow()->setStatusPanelText(2, QStringLiteral("Quillbay - On Demand...On Time...")); },
+            [&] { ctx.mainWindow()->showWindow(); },
+            [&] {
+                g_DeskCount = 1;
+                while (g_Desks.size() < 2)
+                    g_Desks.append(QPointer<QObject>());
+                g_Desks[1] = ctx.mainWindow()->openDesk(1);
+            },
+            [&] { ctx.mainWindow()->maximiseWindow(); },
+            [] { PurgeHistory(); },
+        });
+    } else {
+        steps.insert(steps.end(), {
+            [&] { ctx.mainWindow()->hideWindow(); },
+            [&] { ctx.mainWindow()->minimiseWindow(); },
+            [&] { ctx.mainWindow()->setTimerEnabled(true); },
+            [&] { ctx.mainWindow()->setTrayVisible(true); },
+            [] { Schedchk(); },
+            [] { BatchReport(); },
+        });
+    }
+
+    MainOutcome outcome;
+    for (const auto &step : steps) {
+        try {
+            try {
+                step();
+            } catch (const PlatformError &e) {
+                throw EngineError(e);
+            }
+        } catch (const EngineError &e) {
+            if (!scheduler && e.number() == EngineError::Unspecified) {
+                g_ConnStr = BuildConnStr();
+                continue;
+            }
+            ShowError(e.description(), e.number());
+            outcome.stopped = true;
+            break;
+        }
+    }
+    outcome.windowLoaded = ctx.mainWindowLoaded();
+    return outcome;
+}
+
+} // namespace qb
