@@ -22,6 +22,7 @@ public:
     // The value-type code of field k; raises "Subscript out of range" (9) for a k beyond the
     // report's fields.
     virtual int parameterValueType(int k) const = 0;
+    virtual QString parameterName(int k) const = 0;
     virtual void addCurrentValue(int k, const QVariant &value) = 0;
     virtual void clearCurrentValueAndRange(int k) = 0;
 

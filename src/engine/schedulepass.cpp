@@ -11,6 +11,7 @@
 #include "engine/errorinfo.h"
 #include "engine/runreport.h"
 #include "engine/schedulefrequencies.h"
+#include "engine/schedulestore.h"
 #include "platform/dataprotection.h"
 
 namespace qb {
@@ -33,15 +34,6 @@ template <class F> void attempt(F &&f)
 }
 
 } // namespace
-
-void AddHistory(const QString &connStr, const QVariant &reportId, const QDateTime &lastRun,
-                const QString &status, const QString &errMsg)
-{
-    Connection db(connStr);
-    db.execute(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) "
-                              "VALUES (?, ?, ?, ?)"),
-               {reportId, DbDateTime(lastRun), status, errMsg});
-}
 
 SchedulePass::SchedulePass(const RunContext &context, Runner runner)
     : m_context(context), m_runner(runner ? std::move(runner) : Runner(&runScheduleRow))

@@ -30,8 +30,4 @@ private:
     Runner m_runner;
 };
 
-// Inserts one ReportHistory row; errors reach the caller.
-void AddHistory(const QString &connStr, const QVariant &reportId, const QDateTime &lastRun,
-                const QString &status, const QString &errMsg);
-
 } // namespace qb

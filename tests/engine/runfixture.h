@@ -48,6 +48,11 @@ public:
             throw qb::EngineError(9, QStringLiteral("Subscript out of range"));
         return m_types[k - 1];
     }
+    QString parameterName(int k) const override
+    {
+        parameterValueType(k);
+        return QStringLiteral("Par%1").arg(k);
+    }
     void addCurrentValue(int k, const QVariant &value) override
     {
         m_calls.log << QStringLiteral("value %1 %2").arg(k).arg(value.toString());
