@@ -33,6 +33,8 @@ public:
     // The main window, loaded on first use.
     MainWindowSeam *mainWindow();
     bool mainWindowLoaded() const { return m_mainWindow != nullptr; }
+    // The main window when it is loaded, else null (does not load it).
+    MainWindowSeam *loadedMainWindow() const { return m_mainWindow.get(); }
     void unloadMainWindow() { m_mainWindow.reset(); }
 
 private:
