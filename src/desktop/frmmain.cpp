@@ -2,6 +2,7 @@
 
 #include "desktop/frmdesk.h"
 #include "desktop/programicon.h"
+#include "engine/polltick.h"
 #include "engine/enginecontext.h"
 #include "engine/globals.h"
 #include "engine/programfolder.h"
@@ -102,10 +103,7 @@ QObject *FrmMain::openDesk(int index)
     return desk;
 }
 
-void FrmMain::Timer1_Timer()
-{
-    // The countdown and the timed passes are driven from here once they are built.
-}
+void FrmMain::Timer1_Timer() { PollTick(*this); }
 
 void FrmMain::closeEvent(QCloseEvent *event)
 {
