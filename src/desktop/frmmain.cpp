@@ -8,6 +8,7 @@
 #include "desktop/optionsdialog.h"
 #include "desktop/programicon.h"
 #include "engine/batchreport.h"
+#include "engine/enginereport.h"
 #include "engine/enginecontext.h"
 #include "engine/globals.h"
 #include "engine/programfolder.h"
@@ -51,9 +52,7 @@ bool hasMethod(const QObject *object, const char *signature)
 
 SchedulerPasses SchedulerPasses::programDefaults()
 {
-    // The current report belongs to the report runner; until it keeps one there is nothing to
-    // release.
-    return SchedulerPasses{[] { BatchReport(); }, [] { Schedchk(); }, [] {}};
+    return SchedulerPasses{[] { BatchReport(); }, [] { Schedchk(); }, [] { g_CrReport.reset(); }};
 }
 
 FrmMain::FrmMain(QWidget *parent)

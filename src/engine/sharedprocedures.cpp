@@ -5,6 +5,7 @@
 #include "engine/programfolder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace qb {
@@ -49,8 +50,13 @@ void Pause(double Seconds)
         now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
         return now;
     };
-    const QDateTime target = wholeSecondNow().addSecs(static_cast<qint64>(Seconds));
-    while (target > wholeSecondNow()) {
+    const qint64 seconds = static_cast<qint64>(Seconds);
+    const QDateTime target = wholeSecondNow().addSecs(seconds);
+    // A clock that stands still (a test's fixed clock) must not hold the program for ever: the
+    // wait also ends once that many seconds have really gone by.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (target > wholeSecondNow() && elapsed.elapsed() < seconds * 1000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         // A short sleep keeps the wait from taking a whole processor; events still run often.
         QThread::msleep(5);

@@ -96,6 +96,17 @@ private slots:
         QVERIFY(main->mdiArea()->subWindowList().isEmpty());
     }
 
+    void closingTheMainWindowEndsTheProgram()
+    {
+        TestProgramFolder home;
+        FrmMain main;
+        main.show();
+        QTimer::singleShot(0, &main, [&main] { main.close(); });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!main.timerEnabled());
+    }
+
     void versionLabel_data()
     {
         QTest::addColumn<int>("major");

@@ -2,6 +2,7 @@
 #include "engine/enginecontext.h"
 #include "engine/engineerror.h"
 #include "engine/globals.h"
+#include "engine/prompting.h"
 #include "engine/registry.h"
 #include "engine/sharedprocedures.h"
 #include "platform/desktopshell.h"
@@ -232,6 +233,11 @@ private slots:
         timer.restart();
         Pause(1);
         QVERIFY2(timer.elapsed() <= 1100, qPrintable(QString::number(timer.elapsed())));
+        // A clock that stands still does not hold the wait for ever.
+        context().clock = &home.clock();
+        timer.restart();
+        Pause(1);
+        QVERIFY(timer.elapsed() >= 900 && timer.elapsed() <= 1500);
     }
 
     void browseForFolderGivesThePickOrNothing()
@@ -241,6 +247,27 @@ private slots:
         QCOMPARE(BrowseForFolder(nullptr, QStringLiteral("Choose a folder")), QStringLiteral("/srv/reports"));
         QCOMPARE(BrowseForFolder(nullptr, QStringLiteral("Choose a folder")), QString());
         QCOMPARE(home.prompts().shown().first().caption, QStringLiteral("Choose a folder"));
+    }
+
+    void promptsGoThroughTheContext()
+    {
+        TestProgramFolder home;
+        home.prompts().queueAnswer(MessageAnswer::Yes);
+        QCOMPARE(MsgBox(QStringLiteral("Delete it?"), MessageButtons::YesNo), MessageAnswer::Yes);
+        QCOMPARE(MsgBox(QStringLiteral("Delete that too?"), MessageButtons::YesNo), MessageAnswer::No);
+        home.prompts().queueInput(QStringLiteral("New name"));
+        QCOMPARE(InputBox(QStringLiteral("Name:")), std::optional<QString>(QStringLiteral("New name")));
+        QCOMPARE(InputBox(QStringLiteral("Name:")), std::nullopt);
+        home.prompts().queueChoice(QStringList{QStringLiteral("Ann")});
+        QCOMPARE(ChooseNames(QStringLiteral("Address Book"), {QStringLiteral("Ann"), QStringLiteral("Bob")}),
+                 std::optional<QStringList>(QStringList{QStringLiteral("Ann")}));
+        QCOMPARE(ChooseFile(QStringLiteral("Open"), QStringLiteral("/srv"), QStringLiteral("Reports (*.rpt)")), QString());
+        const auto &shown = home.prompts().shown();
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown[0].caption, QStringLiteral("Quillbay"));
+        QCOMPARE(shown[0].text, QStringLiteral("Delete it?"));
+        QCOMPARE(shown[4].names, (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
+        QCOMPARE(shown[5].proposed, QStringLiteral("/srv"));
     }
 
     void registryProcedures()

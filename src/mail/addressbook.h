@@ -1,0 +1,36 @@
+#pragma once
+
+#include "mail/mailbox.h"
+#include "mail/vcardreader.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qb::mail {
+
+// The names the user can send to by name: the entries of the vCard file AddressBook.vcf in the
+// program folder. A missing file is an empty book.
+class AddressBook
+{
+public:
+    AddressBook() = default;
+    explicit AddressBook(QList<VCardEntry> entries);
+
+    // Throws MailError(AddressBookUnreadable) when the file exists but cannot be read.
+    static AddressBook load(const QString& filePath);
+    static QString fileName() { return QStringLiteral("AddressBook.vcf"); }
+
+    const QList<VCardEntry>& entries() const { return m_entries; }
+    // The full names in the file's order, each once, for a picker with several names selectable.
+    QStringList names() const;
+
+    // A text holding "@" is an address; another is a full name looked up without letter case.
+    // Throws MailError(UnresolvedRecipient) for an empty, malformed or unknown one.
+    Mailbox resolve(const QString& text) const;
+
+private:
+    QList<VCardEntry> m_entries;
+};
+
+} // namespace qb::mail

@@ -1,0 +1,69 @@
+#include "pdfexportsink.h"
+
+#include "exporterror.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+namespace qb::report {
+
+namespace {
+// Fine enough that text placement in the file does not visibly round.
+constexpr int resolutionDpi = 720;
+} // namespace
+
+PdfExportSink::PdfExportSink(const QString& path)
+    : m_file(path)
+{
+}
+
+PdfExportSink::~PdfExportSink()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PdfExportSink::begin(const LayoutHeader& header)
+{
+    m_pagePainter.emplace(header);
+    m_writer = std::make_unique<QPdfWriter>(&m_file.device());
+    m_writer->setResolution(resolutionDpi);
+    m_writer->setTitle(header.title);
+    m_writer->setCreator(QStringLiteral("Quillbay"));
+    const PageMetrics& m = header.metrics;
+    m_writer->setPageLayout(QPageLayout(QPageSize(QSizeF(m.pageWidthPt, m.pageHeightPt), QPageSize::Point),
+                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+void PdfExportSink::page(const LayoutPage& page)
+{
+    if (!m_writer)
+        throw ExportError(ExportError::CannotWrite, QStringLiteral("A page came before the report began."));
+    if (m_pages == 0) {
+        if (!m_painter.begin(m_writer.get()))
+            throw ExportError(ExportError::CannotWrite,
+                              QStringLiteral("Cannot write the PDF file %1.").arg(m_file.path()));
+    } else {
+        m_writer->newPage();
+    }
+    ++m_pages;
+    m_painter.save();
+    m_painter.scale(resolutionDpi / 72.0, resolutionDpi / 72.0);
+    m_pagePainter->paint(m_painter, page);
+    m_painter.restore();
+}
+
+void PdfExportSink::end()
+{
+    if (!m_writer)
+        throw ExportError(ExportError::CannotWrite, QStringLiteral("The report ended before it began."));
+    // A report without rows still prints one page with its title and headings.
+    if (m_pages == 0)
+        page(LayoutPage{});
+    m_painter.end();
+    m_writer.reset();
+    m_file.commit();
+}
+
+} // namespace qb::report

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The value-type codes of a report parameter and how a stored parameter text becomes the typed
+// value a parameter field takes.
+namespace qb::report {
+
+namespace ParameterValueTypes {
+constexpr int Number = 7;
+constexpr int Boolean = 9;
+constexpr int Date = 10;
+constexpr int Text = 12;
+constexpr int DateTime = 16;
+constexpr int NoFixedType = 22; // passed on as stored
+} // namespace ParameterValueTypes
+
+// Whether a definition may declare a parameter of this code.
+bool isParameterValueType(int code);
+QString parameterValueTypeName(int code);
+
+// Converts a stored value (normally text) by a parameter's value-type code: 7 a double, 9 a
+// Boolean ("True"/"False" in any case, or a number, zero false), 12 the text, 16 a date-time, 22
+// the value unconverted. Returns no value for any other code (10 included): such a parameter is
+// given nothing. Throws ReportError TypeMismatch when the text does not convert, and
+// InvalidUseOfNull for a null value of a converted code. Conversions follow the locale, with the
+// ISO and C forms accepted as well.
+std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& stored,
+                                              const QLocale& locale = QLocale());
+
+// The typed value a parameter field of this code holds for a given value: what AddCurrentValue
+// stores. Accepts typed values and texts that convert; throws like ConvertParameterValue.
+// `what` names the parameter in the error.
+QVariant coerceParameterValue(int valueType, const QVariant& value, const QString& what,
+                              const QLocale& locale = QLocale());
+
+// A parameter value as text in the locale's form, which ConvertParameterValue reads back.
+QString ParameterValueText(const QVariant& value, const QLocale& locale = QLocale());
+
+// Text parsing shared with the formula language and the layout; each returns nothing when the
+// text does not read.
+std::optional<double> parseNumberText(const QString& text, const QLocale& locale = QLocale());
+std::optional<bool> parseBooleanText(const QString& text, const QLocale& locale = QLocale());
+std::optional<QDateTime> parseDateTimeText(const QString& text, const QLocale& locale = QLocale());
+std::optional<QDate> parseDateText(const QString& text, const QLocale& locale = QLocale());
+
+} // namespace qb::report

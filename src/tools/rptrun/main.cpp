@@ -1,0 +1,161 @@
+// rptrun: opens a report definition, gives it parameter values, a formula and a log-on, and
+// prints the selected rows or exports them. For developers, tests and benchmarks.
+#include "textsink.h"
+
+#include "report/application.h"
+#include "report/exportsinks.h"
+#include "report/report.h"
+#include "report/reporterror.h"
+#include "report/parametervaluetypes.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace qb::report;
+
+namespace {
+
+int formatFromText(const QString& text)
+{
+    bool ok = false;
+    const int code = text.toInt(&ok);
+    if (ok)
+        return code;
+    const QString t = text.toLower();
+    if (t == QLatin1String("pdf")) return ExportFormatTypes::PDF;
+    if (t == QLatin1String("rtf")) return ExportFormatTypes::RichText;
+    if (t == QLatin1String("xls") || t == QLatin1String("excel")) return ExportFormatTypes::Excel;
+    if (t == QLatin1String("htm") || t == QLatin1String("html")) return ExportFormatTypes::HTML;
+    if (t == QLatin1String("doc") || t == QLatin1String("word")) return ExportFormatTypes::Word;
+    return -1;
+}
+
+void printInfo(Report& report, QTextStream& out)
+{
+    out << "Title: " << report.ReportTitle() << '\n';
+    out << "Description: " << report.ReportComments() << '\n';
+    out << "Tables:";
+    for (int i = 1; i <= report.Tables().Count(); ++i)
+        out << ' ' << report.Tables().Item(i).Name();
+    out << '\n';
+    for (int i = 1; i <= report.ParameterFields().Count(); ++i) {
+        const ParameterFieldDefinition& p = report.ParameterFields().Item(i);
+        out << "Parameter " << i << ": " << p.Name() << " (type " << p.ValueType() << ") \"" << p.Prompt() << "\"";
+        for (int n = 1; n <= p.NumberOfDefaultValues(); ++n)
+            out << (n == 1 ? " defaults: " : ", ") << ParameterValueText(p.DefaultValue(n));
+        out << '\n';
+    }
+    out << "Selection formula: " << report.RecordSelectionFormula() << '\n';
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rptrun"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs a Quillbay report definition and prints the selected rows, or exports them."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("report"), QStringLiteral("The report file (.rpt)."));
+    const QCommandLineOption param({QStringLiteral("p"), QStringLiteral("parameter")},
+                                   QStringLiteral("A parameter value: Name=Value, or a Value for the next "
+                                                  "parameter in order. Repeatable."),
+                                   QStringLiteral("value"));
+    const QCommandLineOption formula({QStringLiteral("f"), QStringLiteral("formula")},
+                                     QStringLiteral("The record selection formula (replaces the report's)."),
+                                     QStringLiteral("formula"));
+    const QCommandLineOption user({QStringLiteral("u"), QStringLiteral("user")},
+                                  QStringLiteral("Database user for the log-on."), QStringLiteral("user"));
+    const QCommandLineOption password({QStringLiteral("w"), QStringLiteral("password")},
+                                      QStringLiteral("Database password for the log-on."),
+                                      QStringLiteral("password"));
+    const QCommandLineOption server({QStringLiteral("s"), QStringLiteral("server")},
+                                    QStringLiteral("Database server for the log-on, host or host:port."),
+                                    QStringLiteral("server"));
+    const QCommandLineOption base({QStringLiteral("b"), QStringLiteral("base")},
+                                  QStringLiteral("The folder relative data paths are looked for in first."),
+                                  QStringLiteral("folder"));
+    const QCommandLineOption exportFormat({QStringLiteral("x"), QStringLiteral("export")},
+                                          QStringLiteral("Export format: pdf, rtf, xls, htm, doc or a format code."),
+                                          QStringLiteral("format"));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The export file."), QStringLiteral("file"));
+    const QCommandLineOption info({QStringLiteral("i"), QStringLiteral("info")},
+                                  QStringLiteral("Print the report's title, tables and parameters, and run nothing."));
+    const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Mark where each page begins."));
+    parser.addOptions({param, formula, user, password, server, base, exportFormat, output, info, pages});
+    parser.process(app);
+
+    if (parser.positionalArguments().size() != 1) {
+        err << "rptrun: give one report file. See rptrun --help.\n";
+        return 2;
+    }
+    try {
+        Application engine;
+        std::shared_ptr<Report> report = engine.OpenReport(parser.positionalArguments().constFirst(),
+                                                           parser.value(base));
+        if (parser.isSet(info)) {
+            printInfo(*report, out);
+            return 0;
+        }
+        if (parser.isSet(user) || parser.isSet(password) || parser.isSet(server))
+            for (int i = 1; i <= report->Tables().Count(); ++i)
+                report->Tables().Item(i).SetLogOnInfo(parser.value(server), QString(), parser.value(user),
+                                                      parser.value(password));
+        int next = 1;
+        for (const QString& given : parser.values(param)) {
+            const qsizetype eq = given.indexOf(u'=');
+            ParameterFieldDefinition* field = nullptr;
+            QString value = given;
+            if (eq > 0) {
+                const QString name = given.left(eq).trimmed();
+                for (int i = 1; i <= report->ParameterFields().Count(); ++i)
+                    if (report->ParameterFields().Item(i).Name().compare(name, Qt::CaseInsensitive) == 0) {
+                        field = &report->ParameterFields().Item(i);
+                        value = given.mid(eq + 1);
+                    }
+            }
+            if (!field)
+                field = &report->ParameterFields().Item(next++);
+            field->ClearCurrentValueAndRange();
+            field->AddCurrentValue(value);
+        }
+        if (parser.isSet(formula))
+            report->SetRecordSelectionFormula(parser.value(formula));
+
+        if (parser.isSet(exportFormat)) {
+            if (!parser.isSet(output)) {
+                err << "rptrun: an export needs -o file.\n";
+                return 2;
+            }
+            const int code = formatFromText(parser.value(exportFormat));
+            ExportOptions& o = report->ExportOptions();
+            o.FormatType = code;
+            o.DestinationType = ExportDestinationTypes::DiskFile;
+            o.DiskFileName = QFileInfo(parser.value(output)).absoluteFilePath();
+            o.HTMLFileName = o.DiskFileName;
+            report->SetEnableParameterPrompting(false);
+            report->SetDisplayProgressDialog(false);
+            report->Export(false);
+            return 0;
+        }
+        TextSink sink(out, parser.isSet(pages));
+        report->run(sink);
+        out.flush();
+        err << sink.detailRows() << " rows\n";
+        return 0;
+    } catch (const ReportError& e) {
+        out.flush();
+        err << "rptrun: " << e.fullText() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,55 @@
+"""Prints the rows of an HTML export, one line each: the row's class, then its cells' texts,
+separated by tabs. Fails when the page is not well formed (tags that do not close in order)."""
+import sys
+from html.parser import HTMLParser
+
+VOID = {"meta", "br", "link", "img", "hr", "input"}
+
+
+class Rows(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.stack = []
+        self.rows = []
+        self.row = None
+        self.cell = None
+        self.scripts = 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "script":
+            self.scripts += 1
+        if tag not in VOID:
+            self.stack.append(tag)
+        if tag == "tr":
+            self.row = [dict(attrs).get("class", "")]
+        elif tag in ("td", "th") and self.row is not None:
+            self.cell = ""
+
+    def handle_endtag(self, tag):
+        if tag in VOID:
+            return
+        if not self.stack or self.stack[-1] != tag:
+            raise SystemExit("not well formed: </%s> closes %s" % (tag, self.stack[-1:] or "nothing"))
+        self.stack.pop()
+        if tag in ("td", "th") and self.row is not None:
+            self.row.append(self.cell)
+            self.cell = None
+        elif tag == "tr":
+            self.rows.append(self.row)
+            self.row = None
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+
+
+p = Rows()
+with open(sys.argv[1], encoding="utf-8") as f:
+    p.feed(f.read())
+p.close()
+if p.stack:
+    raise SystemExit("not well formed: unclosed " + " ".join(p.stack))
+if p.scripts:
+    raise SystemExit("the page holds a script element")
+for r in p.rows:
+    print("\t".join(r))

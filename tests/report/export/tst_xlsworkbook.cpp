@@ -1,0 +1,321 @@
+#include "readers.h"
+
+#include "report/export/exporterror.h"
+#include "report/export/xlsworkbookwriter.h"
+#include "report/exportsinks.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace qb::report;
+
+namespace {
+
+// Reads a compound file the long way, by its allocation tables, to check the structure that
+// readers rely on; returns the named stream, or an empty array with the reason in error.
+QByteArray readStream(const QByteArray& file, const QString& name, QString* error, quint32* fatSectorCount = nullptr)
+{
+    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(file.constData() + at); };
+    auto sector = [&](quint32 n) { return file.mid(512 + qsizetype(n) * 512, 512); };
+    if (!file.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")) || file.size() % 512 != 0) {
+        *error = "not a compound file";
+        return {};
+    }
+    const quint32 fatSectors = u32(44);
+    if (fatSectorCount)
+        *fatSectorCount = fatSectors;
+    QList<quint32> fatList;
+    for (int i = 0; i < 109 && quint32(fatList.size()) < fatSectors; ++i)
+        fatList << u32(76 + 4 * i);
+    quint32 difat = u32(68);
+    for (quint32 d = 0; d < u32(72); ++d) {
+        const QByteArray s = sector(difat);
+        for (int i = 0; i < 127 && quint32(fatList.size()) < fatSectors; ++i)
+            fatList << qFromLittleEndian<quint32>(s.constData() + 4 * i);
+        difat = qFromLittleEndian<quint32>(s.constData() + 508);
+    }
+    QByteArray fatBytes;
+    for (quint32 s : fatList)
+        fatBytes += sector(s);
+    auto next = [&](quint32 s) { return qFromLittleEndian<quint32>(fatBytes.constData() + 4 * qsizetype(s)); };
+    for (quint32 s : fatList)
+        if (next(s) != 0xFFFFFFFD) {
+            *error = "an allocation table sector is not marked as such";
+            return {};
+        }
+    auto chain = [&](quint32 start) {
+        QByteArray out;
+        for (quint32 s = start, guard = 0; s != 0xFFFFFFFE; s = next(s)) {
+            if (++guard > 1000000 || qsizetype(s) * 4 >= fatBytes.size())
+                return QByteArray();
+            out += sector(s);
+        }
+        return out;
+    };
+    const QByteArray dir = chain(u32(48));
+    for (qsizetype at = 0; at + 128 <= dir.size(); at += 128) {
+        const int len = qFromLittleEndian<quint16>(dir.constData() + at + 64);
+        const QString entry = QString::fromUtf16(reinterpret_cast<const char16_t*>(dir.constData() + at),
+                                                 qMax(0, len / 2 - 1));
+        if (entry == name && dir.at(at + 66) == 2) {
+            const quint32 size = qFromLittleEndian<quint32>(dir.constData() + at + 120);
+            if (size < 4096) {
+                *error = "stream in the mini stream";
+                return {};
+            }
+            return chain(qFromLittleEndian<quint32>(dir.constData() + at + 116)).left(size);
+        }
+    }
+    *error = "no stream " + name;
+    return {};
+}
+
+struct Record
+{
+    quint16 type;
+    QByteArray data;
+    qsizetype offset;
+};
+
+QList<Record> records(const QByteArray& stream, qsizetype from = 0)
+{
+    QList<Record> out;
+    for (qsizetype at = from; at + 4 <= stream.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const quint16 len = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        out.append({type, stream.mid(at + 4, len), at});
+        at += 4 + len;
+        if (type == 0x000A)
+            break; // the end of this substream
+    }
+    return out;
+}
+
+QByteArray fileContent(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+LayoutHeader header(const QStringList& headings)
+{
+    LayoutHeader h;
+    h.title = "Book";
+    for (const QString& heading : headings) {
+        LayoutColumn column;
+        column.heading = heading;
+        h.columns.append(column);
+    }
+    return h;
+}
+
+} // namespace
+
+class TestXlsWorkbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void serialDates_data();
+    void serialDates();
+    void cellRecords();
+    void longTexts();
+    void largeWorkbookGoesOnInASecondSheet();
+    void sheetNames_data();
+    void sheetNames();
+};
+
+void TestXlsWorkbook::serialDates_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<double>("serial");
+    QTest::newRow("first day") << QDate(1900, 1, 1) << 1.0;
+    QTest::newRow("before the missing leap day") << QDate(1900, 2, 28) << 59.0;
+    QTest::newRow("after the missing leap day") << QDate(1900, 3, 1) << 61.0;
+    QTest::newRow("unix epoch") << QDate(1970, 1, 1) << 25569.0;
+    QTest::newRow("leap day 2024") << QDate(2024, 2, 29) << 45351.0;
+    QTest::newRow("before 1900") << QDate(1899, 12, 31) << -1.0;
+}
+
+void TestXlsWorkbook::serialDates()
+{
+    QFETCH(QDate, date);
+    QFETCH(double, serial);
+    QCOMPARE(excelSerialDate(date.year(), date.month(), date.day()), serial);
+}
+
+// Numbers are NUMBER cells, dates NUMBER cells with a date format, texts plain text cells (a
+// formula text included), Booleans Boolean cells; each sheet starts where the sheet list says.
+void TestXlsWorkbook::cellRecords()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cells.xls");
+    auto sink = createExportSink(27, path);
+    sink->begin(header({"Text", "Number", "Date", "When", "Yes"}));
+    LayoutPage page;
+    page.rows.append({RowKind::Detail, {},
+                      {{"=1+1", "=1+1"}, {2.5, "2.50"}, {QDate(2024, 1, 5), "05.01.2024"},
+                       {QDateTime(QDate(2024, 1, 5), QTime(18, 0)), "05.01.2024 18:00"}, {true, "Yes"}}});
+    page.rows.append({RowKind::Detail, {}, {{QVariant(), "only text"}, {qlonglong(7), "7"}, {QDate(1850, 1, 1), "1850-01-01"}, {}, {}}});
+    sink->page(page);
+    sink->end();
+
+    QString error;
+    const QByteArray stream = readStream(fileContent(path), "Workbook", &error);
+    QVERIFY2(!stream.isEmpty(), qPrintable(error));
+    const QList<Record> globals = records(stream);
+    QCOMPARE(globals.first().type, quint16(0x0809));
+    QCOMPARE(qFromLittleEndian<quint16>(globals.first().data.constData() + 2), quint16(0x0005));
+    QMap<int, int> formatOfStyle;
+    int xf = 0;
+    QList<quint32> sheetOffsets;
+    for (const Record& r : globals) {
+        if (r.type == 0x00E0)
+            formatOfStyle[xf++] = qFromLittleEndian<quint16>(r.data.constData() + 2);
+        if (r.type == 0x0085)
+            sheetOffsets << qFromLittleEndian<quint32>(r.data.constData());
+        QVERIFY2(r.type != 0x0006, "a formula cell"); // FORMULA
+    }
+    QCOMPARE(sheetOffsets.size(), 1);
+    const QList<Record> sheet = records(stream, sheetOffsets.first());
+    QCOMPARE(sheet.first().type, quint16(0x0809));
+    QCOMPARE(qFromLittleEndian<quint16>(sheet.first().data.constData() + 2), quint16(0x0010));
+    QCOMPARE(sheet.last().type, quint16(0x000A));
+
+    QMap<QPair<int, int>, Record> cells;
+    for (const Record& r : sheet)
+        if (r.type == 0x0203 || r.type == 0x0204 || r.type == 0x0205 || r.type == 0x00FD || r.type == 0x0006)
+            cells.insert({qFromLittleEndian<quint16>(r.data.constData()), qFromLittleEndian<quint16>(r.data.constData() + 2)}, r);
+    auto cell = [&](int row, int column) { return cells.value({row, column}); };
+    auto number = [](const Record& r) {
+        double d;
+        memcpy(&d, r.data.constData() + 6, 8);
+        return d;
+    };
+    auto format = [&](const Record& r) { return formatOfStyle.value(qFromLittleEndian<quint16>(r.data.constData() + 4)); };
+    // Rows: the title, an empty row, the headings, then the data from row 3.
+    QCOMPARE(cell(3, 0).type, quint16(0x0204));
+    QCOMPARE(cell(3, 0).data.mid(9), QByteArray("=1+1"));
+    QCOMPARE(cell(3, 1).type, quint16(0x0203));
+    QCOMPARE(number(cell(3, 1)), 2.5);
+    QCOMPARE(cell(3, 2).type, quint16(0x0203));
+    QCOMPARE(number(cell(3, 2)), 45296.0);
+    QCOMPARE(format(cell(3, 2)), 14);
+    QCOMPARE(number(cell(3, 3)), 45296.75);
+    QCOMPARE(format(cell(3, 3)), 22);
+    QCOMPARE(cell(3, 4).type, quint16(0x0205));
+    QCOMPARE(cell(4, 0).data.mid(9), QByteArray("only text"));
+    QCOMPARE(number(cell(4, 1)), 7.0);
+    // A date Excel cannot count keeps the report's text.
+    QCOMPARE(cell(4, 2).type, quint16(0x0204));
+    QCOMPARE(cell(4, 2).data.mid(9), QByteArray("1850-01-01"));
+    QVERIFY(!cells.contains({4, 3}));
+
+    const QString csv = readers::run("xls2csv", {"-f", "%Y-%m-%d %H:%M", path});
+    QVERIFY2(csv.contains("\"=1+1\",\"2.5\",\"2024-01-05 00:00\",\"2024-01-05 18:00\""), qPrintable(csv));
+}
+
+// Texts beyond the 255 characters of a plain text cell go to the shared string table, split
+// over continuation records where they are long, and arrive whole.
+void TestXlsWorkbook::longTexts()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.xls");
+    QStringList texts = {QString(300, 'a'), QString(20000, QChar(0x00E9)), QString("x") + QString(9000, QChar(0x20AC)),
+                         QString(40000, 'b')};
+    auto sink = createExportSink(29, path);
+    sink->begin(header({"Text"}));
+    LayoutPage page;
+    for (int round = 0; round < 3; ++round)
+        for (const QString& t : texts)
+            page.rows.append({RowKind::Detail, {}, {{t, t}}});
+    sink->page(page);
+    sink->end();
+    const QList<QStringList> rows = readers::parseCsv(readers::run("xls2csv", {"-d", "utf-8", path}));
+    QCOMPARE(rows.size(), 2 + 12); // the title and the headings, then the texts
+    for (int i = 0; i < 12; ++i) {
+        const QString want = texts.at(i % 4).left(XlsWorkbookWriter::maxTextLength);
+        QCOMPARE(rows.at(2 + i).value(0).size(), want.size());
+        QVERIFY(rows.at(2 + i).value(0) == want);
+    }
+}
+
+// More rows than one sheet holds: the rest goes on in a second sheet with the headings again,
+// and a file this size needs more allocation table sectors than the header lists.
+void TestXlsWorkbook::largeWorkbookGoesOnInASecondSheet()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.xls");
+    const int count = 70000;
+    const QString filler(100, 'f');
+    auto sink = createExportSink(27, path);
+    sink->begin(header({"Number", "Text"}));
+    for (int p = 0; p < count / 1000; ++p) {
+        LayoutPage page;
+        page.number = p + 1;
+        for (int i = 0; i < 1000; ++i) {
+            const int n = p * 1000 + i;
+            page.rows.append({RowKind::Detail, {}, {{n, QString::number(n)}, {filler, filler}}});
+        }
+        sink->page(page);
+    }
+    sink->end();
+
+    QString error;
+    quint32 fatSectors = 0;
+    const QByteArray stream = readStream(fileContent(path), "Workbook", &error, &fatSectors);
+    QVERIFY2(!stream.isEmpty(), qPrintable(error));
+    QVERIFY(fatSectors > 109);
+
+    const QString csv = readers::run("xls2csv", {"-b", "=== next sheet\n", path});
+    const QStringList sheets = csv.split("=== next sheet\n", Qt::SkipEmptyParts);
+    QCOMPARE(sheets.size(), 2);
+    const QList<QStringList> first = readers::parseCsv(sheets.at(0));
+    const QList<QStringList> second = readers::parseCsv(sheets.at(1));
+    QCOMPARE(first.size(), 65536 - 1); // the empty row after the title is not printed
+    QCOMPARE(first.at(2), (QStringList{"0", filler}));
+    QCOMPARE(second.first(), (QStringList{"Number", "Text"}));
+    QCOMPARE(second.at(1).first(), QString::number(65536 - 3));
+    QCOMPARE(second.last().first(), QString::number(count - 1));
+    QCOMPARE(first.size() - 2 + second.size() - 1, count);
+}
+
+void TestXlsWorkbook::sheetNames_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("plain") << "Sales" << "Sales";
+    QTest::newRow("forbidden characters") << "Q1/Q2 [draft]: *?" << "Q1_Q2 _draft__ __";
+    QTest::newRow("too long") << QString(40, 'n') << QString(31, 'n');
+    QTest::newRow("empty") << "" << "Sheet";
+    QTest::newRow("apostrophes") << "'quoted'" << "quoted";
+}
+
+void TestXlsWorkbook::sheetNames()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, sheet);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("names.xls");
+    LayoutHeader h = header({"A"});
+    h.title = title;
+    auto sink = createExportSink(27, path);
+    sink->begin(h);
+    sink->end();
+    QString error;
+    const QByteArray stream = readStream(fileContent(path), "Workbook", &error);
+    QVERIFY2(!stream.isEmpty(), qPrintable(error));
+    for (const Record& r : records(stream))
+        if (r.type == 0x0085) {
+            const int len = quint8(r.data.at(6));
+            QCOMPARE(QString::fromLatin1(r.data.mid(8, len)), sheet);
+            return;
+        }
+    QFAIL("no sheet");
+}
+
+QTEST_GUILESS_MAIN(TestXlsWorkbook)
+#include "tst_xlsworkbook.moc"
