@@ -70,7 +70,7 @@ FrmMain::FrmMain(QWidget *parent)
     QApplication::setQuitOnLastWindowClosed(false);
 
     m_mdi = new QMdiArea(this);
-    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &FrmMain::noteActivated);
