@@ -5,6 +5,7 @@
 #include "engine/conversions.h"
 #include "engine/engineerror.h"
 #include "engine/globals.h"
+#include "engine/mailprocedures.h"
 #include "engine/registry.h"
 #include "engine/sharedprocedures.h"
 #include "platform/twips.h"
@@ -129,8 +130,13 @@ void OptionsDialog::showStoredPoll()
 
 void OptionsDialog::cmdAddress_Click()
 {
-    // The address book belongs to the mail component; until it offers its picker, the box is
-    // typed by hand.
+    // A single address may stand without its ";"; the names picked must not run into it.
+    const QString before = txtAl->text();
+    QString base = before;
+    if (!base.trimmed().isEmpty() && !base.trimmed().endsWith(QLatin1Char(';')))
+        base = base.trimmed() + QLatin1Char(';');
+    const QString picked = PickRecipients(static_cast<const QString &>(base));
+    txtAl->setText(picked == base ? before : picked);
 }
 
 void OptionsDialog::cmdSave_Click()

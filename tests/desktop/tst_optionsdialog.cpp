@@ -159,6 +159,28 @@ private slots:
         QVERIFY(!rig.dialog());
     }
 
+    void addressBookAppendsTheChosenNames()
+    {
+        OptionsRig rig;
+        rig.open();
+        rig.fx.prompts().queueChoice(QStringList{QStringLiteral("Ann Smith"), QStringLiteral("night@example.org")});
+        rig.press("cmdAddress");
+        // The single address that stood without its ";" gets one before the names.
+        QCOMPARE(rig.box("txtAl")->text(), QStringLiteral("ops@example.org;Ann Smith;night@example.org;"));
+        rig.fx.prompts().queueChoice(std::nullopt); // cancelled
+        rig.press("cmdAddress");
+        QCOMPARE(rig.box("txtAl")->text(), QStringLiteral("ops@example.org;Ann Smith;night@example.org;"));
+        rig.box("txtAl")->setText(QStringLiteral("solo@example.org"));
+        rig.fx.prompts().queueChoice(std::nullopt);
+        rig.press("cmdAddress");
+        QCOMPARE(rig.box("txtAl")->text(), QStringLiteral("solo@example.org"));
+        rig.box("txtAl")->clear();
+        rig.fx.prompts().queueChoice(QStringList{QStringLiteral("Bob")});
+        rig.press("cmdAddress");
+        QCOMPARE(rig.box("txtAl")->text(), QStringLiteral("Bob;"));
+        QVERIFY(rig.fx.prompts().messageTexts().isEmpty());
+    }
+
     void cancelWritesNothing()
     {
         OptionsRig rig;
