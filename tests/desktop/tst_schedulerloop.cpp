@@ -5,6 +5,7 @@
 #include "engine/startup.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
 
@@ -63,6 +64,29 @@ private slots:
         for (qsizetype i = 3; i + 2 < calls.size(); i += 3)
             QVERIFY2(calls[i].at - calls[i - 3].at >= 1800, qPrintable(QString::number(calls[i].at - calls[i - 3].at)));
         QVERIFY(main->trayToolTip().startsWith(QLatin1String("Time to poll: ")));
+    }
+
+    // In a scheduler the hidden main window is no visible window: a box that it shows is the
+    // last one, and closing it must leave the process running on its events.
+    void closingTheLastVisibleWindowKeepsTheSchedulerRunning()
+    {
+        DesktopFixture fx;
+        fx.createLiveDatabase();
+        fx.store("FirstRun", QStringLiteral("False"));
+        context().createMainWindow = [] {
+            auto window = std::make_unique<FrmMain>();
+            window->setPasses(SchedulerPasses{[] {}, [] {}, [] {}});
+            return window;
+        };
+        QVERIFY(!Main(QStringLiteral("-sched")).stopped);
+        auto *box = new QMessageBox(QMessageBox::Information, AppTitle, QStringLiteral("Done"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QTimer::singleShot(0, box, &QWidget::show);
+        QTimer::singleShot(200, box, &QWidget::close);
+        // Only this ends the loop with 42; the application quitting at the box's close ends it
+        // with 0 first.
+        QTimer::singleShot(1500, qApp, [] { QCoreApplication::exit(42); });
+        QCOMPARE(QCoreApplication::exec(), 42);
     }
 
     // The program itself, started headless in scheduler mode with passes on every tick, stays
