@@ -1,70 +1,159 @@
 #include "desktop/frmmain.h"
 
 #include "desktop/frmdesk.h"
+#include "desktop/frmsplash.h"
+#include "desktop/helpfiles.h"
+#include "desktop/menutable.h"
+#include "desktop/newfolderkey.h"
+#include "desktop/optionsdialog.h"
 #include "desktop/programicon.h"
+#include "engine/batchreport.h"
+#include "engine/enginereport.h"
 #include "engine/enginecontext.h"
 #include "engine/globals.h"
 #include "engine/programfolder.h"
+#include "engine/schedchk.h"
+#include "engine/sharedprocedures.h"
 #include "platform/twips.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QCursor>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace qb {
 
 namespace {
 constexpr int StatusPanelTwips = 2540;
+constexpr const char *WindowListName = "mnuWinList";
+
+QWidget *newDesk(int index) { return new FrmDesk(index); }
+
+bool hasMethod(const QObject *object, const char *signature)
+{
+    return object && object->metaObject()->indexOfMethod(signature) >= 0;
+}
+} // namespace
+
+SchedulerPasses SchedulerPasses::programDefaults()
+{
+    return SchedulerPasses{[] { BatchReport(); }, [] { Schedchk(); }, [] { g_CrReport.reset(); }};
 }
 
-FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent)
+FrmMain::FrmMain(QWidget *parent)
+    : QMainWindow(parent), m_passes(SchedulerPasses::programDefaults()), m_deskFactory(newDesk),
+      m_endProcess([] {
+          std::fflush(nullptr);
+          std::_Exit(0);
+      })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppTitle);
     setWindowIcon(ProgramIcon());
+    // Only closing this window ends the program; a box closed in a scheduler process, whose
+    // main window stays hidden, must not.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &FrmMain::noteActivated);
+
+    BuildMenus(menuBar(), this);
+    connect(menu("mnuWin"), &QMenu::aboutToShow, this, &FrmMain::refreshWindowList);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("Status"));
-    for (int panel = 1; panel <= 2; ++panel) {
-        auto *label = new QLabel(status);
-        label->setObjectName(QStringLiteral("Panel%1").arg(panel));
-        label->setMinimumWidth(twips::toPixels(StatusPanelTwips));
-        status->addWidget(label);
-        m_panels.append(label);
-    }
+    status->setSizeGripEnabled(true);
     setStatusBar(status);
-    // The date the window was loaded; it is not brought up to date past midnight.
-    m_panels[0]->setText(QLocale::system().toString(context().clock->today(), QLocale::ShortFormat));
+    const int panelWidth = twips::toPixels(StatusPanelTwips);
+    m_panel1 = new QLabel(status);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setMinimumWidth(panelWidth);
+    m_panel1->setFrameShape(QFrame::StyledPanel);
+    m_panel1->setFrameShadow(QFrame::Sunken);
+    auto *panel2 = new QFrame(status);
+    panel2->setObjectName(QStringLiteral("Panel2Frame"));
+    // At least the designed width, and wide enough for its text in the desktop's font.
+    panel2->setMinimumWidth(panelWidth);
+    panel2->setFrameShape(QFrame::StyledPanel);
+    panel2->setFrameShadow(QFrame::Sunken);
+    auto *panel2Layout = new QHBoxLayout(panel2);
+    panel2Layout->setContentsMargins(2, 0, 2, 0);
+    panel2Layout->setSpacing(4);
+    auto *picture = new QLabel(panel2);
+    picture->setPixmap(ProgramIcon().pixmap(16, 16));
+    m_panel2 = new QLabel(panel2);
+    m_panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2Layout->addWidget(picture);
+    panel2Layout->addWidget(m_panel2, 1);
+    status->addWidget(m_panel1);
+    status->addWidget(panel2);
+
+    m_tray = new QSystemTrayIcon(ProgramIcon(), this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon1"));
+    m_tray->setToolTip(m_trayToolTip);
+    // Right-click opens the menu through the notification area itself; a left click pops up
+    // the same menu.
+    m_tray->setContextMenu(menu("mnutb"));
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            ShowTrayMenu();
+    });
+
+    m_countdown = std::make_unique<PollCountdown>(
+        g_PollCount, g_Poll,
+        PollTickServices{
+            [this](const QString &text) { setTrayToolTip(text); },
+            [] { QCoreApplication::processEvents(); },
+            [this] { m_passes.batchReport(); },
+            [this] { m_passes.schedchk(); },
+            [this] { m_passes.releaseCurrentReport(); },
+            [this](bool on) { setTimerEnabled(on); },
+        });
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &FrmMain::Timer1_Timer);
-    m_timer->start();
+    m_timer->start(); // enabled as the window is created
 
-    m_tray = new QSystemTrayIcon(ProgramIcon(), this);
-    m_tray->setObjectName(QStringLiteral("TrayIcon1"));
-    m_tray->setToolTip(QStringLiteral("Report Scheduler"));
+    Form_Load();
 }
 
 FrmMain::~FrmMain() = default;
 
+void FrmMain::Form_Load()
+{
+    m_panel1->setText(QLocale().toString(context().clock->today(), QLocale::ShortFormat));
+    setWindowTitle(AppTitle);
+}
+
+QMenu *FrmMain::menu(const char *name) const { return findChild<QMenu *>(QLatin1String(name)); }
+
+// --- what the engine does to the main window -------------------------------------------------
+
 void FrmMain::setTimerEnabled(bool enabled)
 {
-    if (enabled)
+    if (enabled && !m_timer->isActive())
         m_timer->start();
-    else
+    else if (!enabled)
         m_timer->stop();
 }
 
@@ -72,49 +161,310 @@ bool FrmMain::timerEnabled() const { return m_timer->isActive(); }
 
 void FrmMain::setStatusPanelText(int panel, const QString &text)
 {
-    if (panel >= 1 && panel <= m_panels.size())
-        m_panels[panel - 1]->setText(text);
+    if (panel == 1)
+        m_panel1->setText(text);
+    else if (panel == 2)
+        m_panel2->setText(text);
+}
+
+QString FrmMain::statusPanelText(int panel) const
+{
+    return panel == 1 ? m_panel1->text() : panel == 2 ? m_panel2->text() : QString();
 }
 
 void FrmMain::showWindow() { show(); }
 void FrmMain::hideWindow() { hide(); }
 void FrmMain::minimiseWindow() { setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); }
-void FrmMain::maximiseWindow() { setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized); }
+void FrmMain::maximiseWindow()
+{
+    if (isVisible())
+        showMaximized();
+    else
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
 
 void FrmMain::setTrayVisible(bool visible)
 {
-    m_trayRequested = visible;
-    // Without a tray on the desktop (or offscreen) the scheduler runs on without its icon.
+    m_trayWanted = visible;
+    // Without a notification area (a server, a headless run) the process still polls and keeps
+    // its tooltip; there is only nothing to show it in.
     if (!visible)
         m_tray->hide();
     else if (QSystemTrayIcon::isSystemTrayAvailable())
         m_tray->show();
 }
 
-void FrmMain::setTrayToolTip(const QString &text) { m_tray->setToolTip(text); }
+void FrmMain::setTrayToolTip(const QString &text)
+{
+    m_trayToolTip = text;
+    m_tray->setToolTip(text);
+}
 
 QObject *FrmMain::openDesk(int index)
 {
-    auto *desk = new FrmDesk(index);
-    QMdiSubWindow *sub = m_mdi->addSubWindow(desk);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    desk->show();
+    QWidget *desk = m_deskFactory(index);
+    addChildWindow(desk);
+    // The new desk window is the active one; it is not in g_Desks yet while it activates.
+    g_CurDesk = index;
     return desk;
 }
 
+QMdiSubWindow *FrmMain::addChildWindow(QWidget *window)
+{
+    QMdiSubWindow *frame = m_mdi->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowIcon(window->windowIcon().isNull() ? ProgramIcon() : window->windowIcon());
+    window->show();
+    frame->show();
+    m_mdi->setActiveSubWindow(frame);
+    return frame;
+}
+
+// --- poll timer and tray --------------------------------------------------------------------
+
 void FrmMain::Timer1_Timer()
 {
-    // The countdown and the timed passes are driven from here once they are built.
+    // The passes switch the timer off while they run, so no tick starts inside them; this
+    // guard only keeps a tick from starting inside another one's event processing.
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    m_countdown->tick();
+    m_inTick = false;
 }
+
+void FrmMain::ShowTrayMenu() { menu("mnutb")->popup(QCursor::pos()); }
+
+void FrmMain::mnutbLoad_Click()
+{
+    // A second process in editor mode beside this one; a failed start shows nothing.
+    ShellOpen(ProgramFile(QStringLiteral("qbx")), 10, QString(), QString(), QStringLiteral("open"));
+}
+
+void FrmMain::mnutbExit_Click() { m_endProcess(); }
+
+// --- closing --------------------------------------------------------------------------------
 
 void FrmMain::closeEvent(QCloseEvent *event)
 {
-    // Closing the main window ends the program without asking; the desk windows go with it.
     event->accept();
-    m_timer->stop();
-    m_tray->hide();
-    g_Desks.clear();
-    QCoreApplication::exit(0);
+    Form_Unload();
+}
+
+void FrmMain::Form_Unload()
+{
+    // Whatever fails while the desk windows are let go, the program ends.
+    try {
+        for (qsizetype i = 1; i < g_Desks.size(); ++i)
+            g_Desks[i] = nullptr;
+    } catch (...) {
+    }
+    m_endProcess();
+}
+
+void FrmMain::mnuEnd_Click() { Form_Unload(); }
+
+// --- desk windows ---------------------------------------------------------------------------
+
+QObject *FrmMain::activeDesk() const
+{
+    if (g_CurDesk < 1 || g_CurDesk >= g_Desks.size())
+        return nullptr;
+    return g_Desks[g_CurDesk].data();
+}
+
+void FrmMain::deskAction(int code)
+{
+    QObject *desk = activeDesk();
+    if (hasMethod(desk, "ComAction(int)"))
+        QMetaObject::invokeMethod(desk, "ComAction", Q_ARG(int, code));
+}
+
+void FrmMain::noteActivated(QMdiSubWindow *window)
+{
+    if (!window)
+        return;
+    for (qsizetype i = 1; i < g_Desks.size(); ++i)
+        if (g_Desks[i] && g_Desks[i] == window->widget())
+            g_CurDesk = static_cast<int>(i);
+}
+
+void FrmMain::mnuDesktop_Click()
+{
+    g_DeskCount += 1;
+    while (g_Desks.size() <= g_DeskCount)
+        g_Desks.append(QPointer<QObject>());
+    g_Desks[g_DeskCount] = openDesk(g_DeskCount);
+}
+
+void FrmMain::mnuAdd_Click() { deskAction(3); } // the single-schedule wizard
+void FrmMain::mnuDeskView_Click() { deskAction(6); } // preview the selected schedule
+void FrmMain::mnuDeskDelfld_Click() { deskAction(7); } // delete after asking
+// The desk toolbar's own code for this item does nothing; deleting after asking is what the
+// item says.
+void FrmMain::mnuDeskDel_Click() { deskAction(7); }
+
+void FrmMain::mnuDeskNew_Click()
+{
+    // The item itself is the desk window's to add (with the folder icon, unsaved); it gets the
+    // key here.
+    QObject *desk = activeDesk();
+    if (hasMethod(desk, "AddNewFolderItem(QString)"))
+        QMetaObject::invokeMethod(desk, "AddNewFolderItem", Q_ARG(QString, NewFolderKey(context().clock->now())));
+}
+
+void FrmMain::mnuDeskOpen_Click()
+{
+    QObject *desk = activeDesk();
+    auto *list = desk ? desk->findChild<QAbstractItemView *>(QStringLiteral("lsvDesk")) : nullptr;
+    if (!list || !list->currentIndex().isValid() || list->currentIndex().data().toString().isEmpty())
+        return;
+    if (hasMethod(desk, "lsvDesk_DblClick()"))
+        QMetaObject::invokeMethod(desk, "lsvDesk_DblClick");
+}
+
+void FrmMain::mnuRename_Click()
+{
+    QObject *desk = activeDesk();
+    auto *list = desk ? desk->findChild<QAbstractItemView *>(QStringLiteral("lsvDesk")) : nullptr;
+    if (list && list->currentIndex().isValid())
+        list->edit(list->currentIndex());
+}
+
+// Commands whose windows and procedures are built with the desk windows, the history window,
+// the wizards and the package commands; they reach them from here once those exist.
+void FrmMain::mnuQuick_Click() {}
+void FrmMain::mnuDesign_Click() {}
+void FrmMain::mnuView_Click() {}
+void FrmMain::mnuIcons_Click() {}
+void FrmMain::mnuViewList_Click() {}
+void FrmMain::mnuDetails_Click() {}
+void FrmMain::mnuRefHis_Click() {}
+void FrmMain::mnuExec_Click() {}
+void FrmMain::mnuDel_Click() {}
+void FrmMain::mnubView_Click() {}
+void FrmMain::mnuOutput_Click() {}
+void FrmMain::mnuEditPar_Click() {}
+void FrmMain::mnuDir_Click() {}
+void FrmMain::mnuDeskExec_Click() {}
+void FrmMain::mnuDeskProp_Click() {}
+void FrmMain::mnubtcRun_Click() {}
+void FrmMain::mnubtcOutput_Click() {}
+void FrmMain::mnubtcPar_Click() {}
+void FrmMain::mnubtcExec_Click() {}
+void FrmMain::mnubtcDelSel_Click() {}
+
+// --- Options --------------------------------------------------------------------------------
+
+void FrmMain::mnuPollInt_Click()
+{
+    if (!m_options) {
+        m_options = new OptionsDialog;
+        addChildWindow(m_options);
+    } else {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(m_options->parentWidget()))
+            m_mdi->setActiveSubWindow(frame);
+    }
+    m_options->showStoredPoll();
+}
+
+// --- window arrangement ---------------------------------------------------------------------
+
+void FrmMain::mnuCasc_Click() { m_mdi->cascadeSubWindows(); }
+
+void FrmMain::mnuTile_Click()
+{
+    // Tiled horizontally: each window the full width of the area, one above the other.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows << w;
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int height = qMax(1, area.height() / static_cast<int>(windows.size()));
+    int top = 0;
+    for (QMdiSubWindow *w : windows) {
+        if (w->isMaximized())
+            w->showNormal();
+        w->setGeometry(0, top, area.width(), height);
+        top += height;
+    }
+}
+
+void FrmMain::mnuArr_Click()
+{
+    // The minimised windows in a row along the bottom of the area, wrapping upwards.
+    const QRect area = m_mdi->viewport()->rect();
+    int left = 0;
+    int bottom = area.bottom() + 1;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isVisible() || !w->isMinimized())
+            continue;
+        const QSize size = w->size();
+        if (left > 0 && left + size.width() > area.width()) {
+            left = 0;
+            bottom -= size.height();
+        }
+        w->move(left, bottom - size.height());
+        left += size.width();
+    }
+}
+
+void FrmMain::refreshWindowList()
+{
+    QMenu *windows = menu("mnuWin");
+    for (QAction *action : windows->actions())
+        if (action->objectName() == QLatin1String(WindowListName))
+            delete action;
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    if (children.isEmpty())
+        return;
+    QAction *dash = windows->addSeparator();
+    dash->setText(QStringLiteral("-"));
+    dash->setObjectName(QLatin1String(WindowListName));
+    int number = 0;
+    for (QMdiSubWindow *child : children) {
+        ++number;
+        const QString title = child->widget() ? child->widget()->windowTitle() : child->windowTitle();
+        QAction *item = windows->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                                       : QStringLiteral("%1 %2").arg(number).arg(title));
+        item->setObjectName(QLatin1String(WindowListName));
+        item->setCheckable(true);
+        item->setChecked(child == m_mdi->activeSubWindow());
+        QPointer<QMdiSubWindow> target(child);
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_mdi->setActiveSubWindow(target);
+        });
+    }
+}
+
+// --- Help -----------------------------------------------------------------------------------
+
+void FrmMain::mnuAbout_Click()
+{
+    // A fresh About box each time; it goes at a click or a key. One that is still open is
+    // brought forward instead.
+    if (!m_aboutBox)
+        m_aboutBox = new FrmSplash(FrmSplash::Use::About);
+    m_aboutBox->show();
+    m_aboutBox->raise();
+    m_aboutBox->activateWindow();
+}
+
+void FrmMain::mnuHelp_Click()
+{
+    ShellOpen(ShippedHelpFile(ProgramFolder() + QLatin1Char('/') + HelpFileName), 1, QString(), QString(),
+              QStringLiteral("open"));
+}
+
+void FrmMain::mnuSupport_Click()
+{
+    ShellOpen(SupportAddress(), 3, QString(), QString(), QStringLiteral("open"));
 }
 
 } // namespace qb

@@ -1,8 +1,18 @@
 #include "engine/batchreport.h"
 
+#include "engine/packagepass.h"
+#include "engine/runcontext.h"
+#include "engine/schedchk.h"
+
 namespace qb {
 
-// Stand-in until the package pass is built: runs nothing.
-bool BatchReport() { return true; }
+bool BatchReport()
+{
+    if (!HoldsSchedulerLock())
+        return false;
+    const RunContext run = ProgramRunContext();
+    PackagePass(run).run();
+    return true;
+}
 
 } // namespace qb

@@ -1,0 +1,166 @@
+#include "desktop/optionsdialog.h"
+
+#include "desktop/childwindow.h"
+
+#include "engine/conversions.h"
+#include "engine/engineerror.h"
+#include "engine/globals.h"
+#include "engine/mailprocedures.h"
+#include "engine/registry.h"
+#include "engine/sharedprocedures.h"
+#include "platform/twips.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qb {
+
+namespace {
+using twips::toPixels;
+
+template <class W> W *place(W *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    return widget;
+}
+} // namespace
+
+OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(QStringLiteral("Options"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(toPixels(120), toPixels(120), toPixels(120), toPixels(180));
+    grid->setHorizontalSpacing(toPixels(120));
+    grid->setVerticalSpacing(toPixels(45));
+
+    auto *Label1 = new QLabel(QStringLiteral("Polling Interval (Secs)"), frame);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    txtPolling = new QLineEdit(frame);
+    txtPolling->setObjectName(QStringLiteral("txtPolling"));
+    txtPolling->setToolTip(QStringLiteral("Time between report polling"));
+    txtPolling->setMinimumWidth(toPixels(1500));
+
+    auto *Label5 = new QLabel(QStringLiteral("On error alert"), frame);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    txtAl = new QLineEdit(frame);
+    txtAl->setObjectName(QStringLiteral("txtAl"));
+    txtAl->setToolTip(QStringLiteral("The person to send an alert to when a report fails"));
+    txtAl->setMinimumWidth(toPixels(2700));
+    auto *cmdAddress = new QPushButton(QStringLiteral("..."), frame);
+    cmdAddress->setObjectName(QStringLiteral("cmdAddress"));
+    cmdAddress->setFixedWidth(toPixels(375));
+    connect(cmdAddress, &QPushButton::clicked, this, &OptionsDialog::cmdAddress_Click);
+
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Label5, 0, 1, 1, 2);
+    grid->addWidget(txtPolling, 1, 0);
+    grid->addWidget(txtAl, 1, 1);
+    grid->addWidget(cmdAddress, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+
+    // Rows that stay below the visible area and are never shown; only the designer's path
+    // matters, for Save writes it back.
+    auto *Label3 = place(new QLabel(QStringLiteral("Crystal Reports Designer Location"), frame), "Label3", 120, 1800, 3000, 255);
+    txtcrwpath = place(new QLineEdit(frame), "txtcrwpath", 120, 2100, 3000, 315);
+    txtcrwpath->setToolTip(QStringLiteral("Path to where the crw32.exe is located"));
+    auto *Command1 = place(new QPushButton(QStringLiteral("Browse..."), frame), "Command1", 3240, 2100, 900, 315);
+    auto *Label6 = place(new QLabel(QStringLiteral("Change data source"), frame), "Label6", 120, 2520, 3000, 255);
+    txtDSN = place(new QLineEdit(frame), "txtDSN", 120, 2820, 3000, 315);
+    txtDSN->setToolTip(QStringLiteral("Select a new data source"));
+    auto *cmdDSN = place(new QPushButton(QStringLiteral("Set..."), frame), "cmdDSN", 3240, 2820, 900, 315);
+    for (QWidget *never : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(txtcrwpath),
+                           static_cast<QWidget *>(Command1), static_cast<QWidget *>(Label6),
+                           static_cast<QWidget *>(txtDSN), static_cast<QWidget *>(cmdDSN)})
+        never->setVisible(false);
+
+    auto *cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave->setDefault(true);
+    cmdSave->setAutoDefault(true);
+    connect(cmdSave, &QPushButton::clicked, this, &OptionsDialog::cmdSave_Click);
+    auto *cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdCancel, &QPushButton::clicked, this, &OptionsDialog::cmdCancel_Click);
+    // Enter in either box presses the default button.
+    connect(txtPolling, &QLineEdit::returnPressed, cmdSave, &QPushButton::click);
+    connect(txtAl, &QLineEdit::returnPressed, cmdSave, &QPushButton::click);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch(1);
+    for (QPushButton *button : {cmdSave, cmdCancel})
+        button->setMinimumWidth(toPixels(1200));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(toPixels(120), toPixels(120), toPixels(120), toPixels(120));
+    layout->setSpacing(toPixels(120));
+    layout->addWidget(frame, 1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Form_Load();
+}
+
+void OptionsDialog::Form_Load()
+{
+    txtPolling->setText(QString::number(g_Poll));
+    txtcrwpath->setText(g_CRWPath);
+    txtAl->setText(g_AlertWho);
+    txtDSN->setText(g_ConnStr);
+}
+
+void OptionsDialog::showStoredPoll()
+{
+    txtPolling->setText(ReadRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("Poll"), QStringLiteral("15")));
+}
+
+void OptionsDialog::cmdAddress_Click()
+{
+    // A single address may stand without its ";"; the names picked must not run into it.
+    const QString before = txtAl->text();
+    QString base = before;
+    if (!base.trimmed().isEmpty() && !base.trimmed().endsWith(QLatin1Char(';')))
+        base = base.trimmed() + QLatin1Char(';');
+    const QString picked = PickRecipients(static_cast<const QString &>(base));
+    txtAl->setText(picked == base ? before : picked);
+}
+
+void OptionsDialog::cmdSave_Click()
+{
+    // An interval the scheduler could not read would stop its next start; such a value is
+    // refused before anything is written, and the dialog stays open to mend it.
+    qint16 poll = 0;
+    try {
+        poll = CInt(txtPolling->text());
+    } catch (const EngineError &e) {
+        ShowError(e.description(), e.number());
+        txtPolling->setFocus();
+        txtPolling->selectAll();
+        return;
+    }
+    WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("Poll"), txtPolling->text());
+    g_Poll = poll;
+    WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("CRWPath"), txtcrwpath->text());
+    g_CRWPath = txtcrwpath->text();
+    WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("AlertWho"), txtAl->text());
+    g_AlertWho = txtAl->text();
+    UnloadWindow(this);
+}
+
+void OptionsDialog::cmdCancel_Click() { UnloadWindow(this); }
+
+} // namespace qb

@@ -1,0 +1,138 @@
+#include "engine/enginereport.h"
+
+#include "engine/mailprocedures.h"
+#include "engine/programfolder.h"
+#include "mail/mailmessage.h"
+#include "mail/mailsession.h"
+#include "report/application.h"
+#include "report/exportsinks.h"
+#include "report/report.h"
+
+namespace qb {
+
+std::shared_ptr<ReportSession> g_CrReport;
+
+namespace {
+
+// The engine's own mail destination: the export goes out as one attachment through the mail
+// profile. Failures are the mail component's errors and reach the run that exported.
+class ProfileExportMailer final : public report::ExportMailer
+{
+public:
+    void send(const QString &filePath, const QString &, const QString &mailToList, const QString &subject,
+              const QString &message) override
+    {
+        mail::MailSession session(ProgramFolder());
+        session.logon(ReadMailProfile());
+        mail::MailMessage mail = session.outbox().add();
+        mail.setSubject(subject);
+        mail.setText(message);
+        for (const QString &recipient : SplitRecipientList(mailToList))
+            mail.recipients().add(recipient);
+        mail.recipients().resolve(session.addressBook());
+        mail::Attachment &attachment = mail.attachments().add();
+        attachment.position = 1 + int(message.size());
+        attachment.source = filePath;
+        mail.send();
+    }
+};
+
+} // namespace
+
+EngineReportSession::EngineReportSession(std::shared_ptr<report::Report> report) : m_report(std::move(report)) {}
+
+int EngineReportSession::tableCount() const { return m_report->Tables().Count(); }
+
+void EngineReportSession::setLogOnInfo(int table, const QString &server, const QString &database,
+                                       const QString &user, const QString &password)
+{
+    m_report->Tables().Item(table).SetLogOnInfo(server, database, user, password);
+}
+
+int EngineReportSession::parameterCount() const { return m_report->ParameterFields().Count(); }
+int EngineReportSession::parameterValueType(int k) const { return m_report->ParameterFields().Item(k).ValueType(); }
+QString EngineReportSession::parameterName(int k) const { return m_report->ParameterFields().Item(k).Name(); }
+
+void EngineReportSession::addCurrentValue(int k, const QVariant &value)
+{
+    m_report->ParameterFields().Item(k).AddCurrentValue(value);
+}
+
+void EngineReportSession::clearCurrentValueAndRange(int k)
+{
+    m_report->ParameterFields().Item(k).ClearCurrentValueAndRange();
+}
+
+void EngineReportSession::suppressPrompts()
+{
+    m_report->SetEnableParameterPrompting(false);
+    m_report->SetDisplayProgressDialog(false);
+}
+
+void EngineReportSession::setRecordSelectionFormula(const QString &formula)
+{
+    m_report->SetRecordSelectionFormula(formula);
+}
+
+QString EngineReportSession::title() const { return m_report->ReportTitle(); }
+
+void EngineReportSession::exportToMail(int formatType, const QString &mailTo, const QString &subject,
+                                       const QString &message)
+{
+    report::ExportOptions &o = m_report->ExportOptions();
+    o.DestinationType = report::ExportDestinationTypes::Mail;
+    o.MailToList = mailTo;
+    o.MailSubject = subject;
+    o.MailMessage = message;
+    if (formatType == report::ExportFormatTypes::Excel) {
+        o.ExcelTabHasColumnHeadings = true;
+        o.ExcelUseTabularFormat = false;
+        o.ExcelCreatePageBreaks = false;
+        o.ExcelAreaType = 4;
+        o.ExcelUseWorksheetFunctions = false;
+    }
+    o.FormatType = formatType;
+    m_report->Export(false);
+}
+
+void EngineReportSession::exportToFile(int formatType, const QString &fileName)
+{
+    report::ExportOptions &o = m_report->ExportOptions();
+    if (formatType == report::ExportFormatTypes::HTML) {
+        o.HTMLFileName = fileName;
+        o.HTMLEnableSeparatedPages = false;
+        o.HTMLHasPageNavigator = false;
+    } else {
+        o.DiskFileName = fileName;
+        if (formatType == report::ExportFormatTypes::Excel) {
+            o.ExcelTabHasColumnHeadings = true;
+            o.ExcelUseTabularFormat = false;
+            o.ExcelCreatePageBreaks = false;
+            o.ExcelAreaType = 4;
+            o.ExcelUseWorksheetFunctions = false;
+        }
+    }
+    o.DestinationType = report::ExportDestinationTypes::DiskFile;
+    o.FormatType = formatType;
+    m_report->Export(false);
+}
+
+EngineReportOpener::EngineReportOpener() : m_application(std::make_unique<report::Application>())
+{
+    m_application->setMailer(std::make_shared<ProfileExportMailer>());
+}
+
+EngineReportOpener::~EngineReportOpener() = default;
+
+std::shared_ptr<ReportSession> EngineReportOpener::openReport(const QString &path)
+{
+    return std::make_shared<EngineReportSession>(m_application->OpenReport(path));
+}
+
+EngineReportOpener &g_CrApp()
+{
+    static EngineReportOpener application;
+    return application;
+}
+
+} // namespace qb

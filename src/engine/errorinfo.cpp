@@ -1,0 +1,32 @@
+#include "engine/errorinfo.h"
+
+#include "engine/engineerror.h"
+#include "mail/mailerror.h"
+#include "platform/platformerror.h"
+#include "report/export/exporterror.h"
+#include "report/reporterror.h"
+
+namespace qb {
+
+ErrorInfo describeError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EngineError &e) {
+        return {e.number(), e.description()};
+    } catch (const report::ReportError &e) {
+        return {e.number(), e.description()};
+    } catch (const report::ExportError &e) {
+        return {e.number(), e.description()};
+    } catch (const mail::MailError &e) {
+        return {e.number(), e.description()};
+    } catch (const PlatformError &e) {
+        return {e.number(), e.description()};
+    } catch (const std::exception &e) {
+        return {0, QString::fromUtf8(e.what())};
+    } catch (...) {
+        return {0, QStringLiteral("Unknown error")};
+    }
+}
+
+} // namespace qb

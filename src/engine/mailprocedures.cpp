@@ -1,0 +1,224 @@
+#include "engine/mailprocedures.h"
+
+#include "engine/enginecontext.h"
+#include "engine/engineerror.h"
+#include "engine/globals.h"
+#include "engine/packageattachments.h"
+#include "engine/programfolder.h"
+#include "engine/registry.h"
+#include "engine/sharedprocedures.h"
+#include "engine/startup.h"
+#include "mail/mailerror.h"
+#include "mail/mailmessage.h"
+#include "mail/mailprofile.h"
+#include "mail/mailsession.h"
+#include "platform/dataprotection.h"
+
+#include <QCoreApplication>
+
+namespace qb {
+
+namespace {
+
+constexpr int SubscriptOutOfRange = 9;
+
+std::function<void(const QString &)> &mailFailureNotice()
+{
+    static std::function<void(const QString &)> notice;
+    return notice;
+}
+
+struct Failure
+{
+    qint64 number = 0;
+    QString description;
+};
+
+Failure failureOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const mail::MailError &e) {
+        return {e.number(), e.description()};
+    } catch (const EngineError &e) {
+        return {e.number(), e.description()};
+    } catch (const PlatformError &e) {
+        return {e.number(), e.description()};
+    } catch (const std::exception &e) {
+        return {0, QString::fromUtf8(e.what())};
+    } catch (...) {
+        return {0, QStringLiteral("Unknown error")};
+    }
+}
+
+bool isMailSystemDown(qint64 number)
+{
+    return number == mail::MailError::GeneralFailure || number == mail::MailError::ProviderFailure;
+}
+
+void showMailFailure()
+{
+    if (mailFailureNotice()) {
+        mailFailureNotice()(MailFailureText);
+        return;
+    }
+    // Nobody waits at a scheduler process: a box that waits for a click would hold every later
+    // run. The notice goes to the tray icon's tooltip and the standard error instead.
+    if (IsSchedulerMode(QCoreApplication::arguments().mid(1).join(u' '))) {
+        if (MainWindowSeam *window = context().loadedMainWindow())
+            window->setTrayToolTip(MailFailureText);
+        qWarning("%s", qPrintable(MailFailureText));
+        return;
+    }
+    if (MessagePrompt *messages = context().prompts.messages)
+        messages->showMessage(MailFailureText, AppTitle, MessageIcon::None, MessageButtons::OK);
+}
+
+// The senders' failure handling: the box for the mail system's two failures; for any other the
+// alert, when the sender is one that sends it.
+bool failed(std::exception_ptr error, bool alert)
+{
+    const Failure failure = failureOf(error);
+    if (isMailSystemDown(failure.number))
+        showMailFailure();
+    else if (alert)
+        SendMail(QLatin1String("An error occured in SendMailBatch. ") + failure.description
+                     + QLatin1String(" [") + QString::number(failure.number) + u']',
+                 g_AlertWho, QStringLiteral("Pagewick Error"), QStringLiteral("1"));
+    return false;
+}
+
+struct Session
+{
+    mail::MailSession session{ProgramFolder()};
+    Session() { session.logon(ReadMailProfile()); }
+};
+
+} // namespace
+
+mail::MailProfile ReadMailProfile()
+{
+    auto value = [](const char *name) {
+        return ReadRegString(HKEY_LOCAL_MACHINE, MailProfileKey, QLatin1String(name), QString());
+    };
+    mail::MailProfile profile;
+    profile.transport = value("Transport");
+    profile.sender = value("Sender");
+    profile.user = value("User");
+    const QString stored = value("Password");
+    profile.password = stored.isEmpty() ? QString() : DataProtection::unprotect(stored);
+    return profile;
+}
+
+void SetMailFailureNotice(std::function<void(const QString &)> notice)
+{
+    mailFailureNotice() = std::move(notice);
+}
+
+QStringList SplitRecipientList(const QString &list)
+{
+    const int count = qMax(1, int(list.count(u';')));
+    QStringList recipients;
+    for (int i = 1; i <= count; ++i)
+        recipients << GetField(list, i, u';');
+    return recipients;
+}
+
+bool SendMailBatch(const QString &Message, const QString &Subject, int RecipientCount, int AttachmentCount)
+{
+    try {
+        Session s;
+        mail::MailMessage message = s.session.outbox().add();
+        message.setSubject(Subject);
+        message.setText(Message);
+        for (int i = 1; i <= RecipientCount; ++i)
+            message.recipients().add(g_Recipients.value(i));
+        message.recipients().resolve(s.session.addressBook());
+        for (int i = 1; i <= AttachmentCount; ++i) {
+            if (i > MaxPackageAttachments)
+                throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+            mail::Attachment &attachment = message.attachments().add();
+            attachment.position = i + int(Message.size());
+            attachment.source = g_Attach[i];
+        }
+        message.send();
+        return true;
+    } catch (...) {
+        return failed(std::current_exception(), true);
+    }
+}
+
+bool SendMailFile(const QString &Message, const QString &Subject, const QString &SendTo, const QString &FilePath)
+{
+    try {
+        Session s;
+        mail::MailMessage message = s.session.outbox().add();
+        message.setSubject(Subject);
+        message.setText(Message);
+        for (const QString &recipient : SplitRecipientList(SendTo))
+            message.recipients().add(recipient);
+        message.recipients().resolve(s.session.addressBook());
+        mail::Attachment &attachment = message.attachments().add();
+        attachment.position = 1 + int(Message.size());
+        attachment.source = FilePath;
+        message.send();
+        return true;
+    } catch (...) {
+        return failed(std::current_exception(), true);
+    }
+}
+
+bool SendMail(const QString &Body, const QString &Recipient, const QString &Subject, const QString &HighFlag)
+{
+    try {
+        Session s;
+        mail::MailMessage message = s.session.outbox().add();
+        message.setSubject(Subject);
+        message.setText(Body);
+        message.recipients().add(Recipient);
+        if (!HighFlag.isEmpty())
+            message.setImportance(mail::Importance::High);
+        message.recipients().resolve(s.session.addressBook());
+        message.send();
+        return true;
+    } catch (...) {
+        return failed(std::current_exception(), false);
+    }
+}
+
+QString PickRecipients(const QString &boxText)
+{
+    QString text = boxText;
+    try {
+        Session s;
+        const mail::AddressBook &book = s.session.addressBook();
+        ChoicePrompt *choices = context().prompts.choices;
+        const std::optional<QStringList> chosen =
+            choices ? choices->chooseNames(QStringLiteral("Address Book"), book.names()) : std::nullopt;
+        if (!chosen)
+            return text; // cancelled
+        for (const QString &name : *chosen)
+            text += name + u';';
+    } catch (...) {
+        const Failure failure = failureOf(std::current_exception());
+        if (failure.number != mail::MailError::UserCancel) {
+            if (MessagePrompt *messages = context().prompts.messages)
+                messages->showMessage(QLatin1String("AN ERROR OCCURED. ") + failure.description
+                                          + QLatin1String(" [") + QString::number(failure.number) + u']',
+                                      AppTitle, MessageIcon::Exclamation, MessageButtons::OK);
+        }
+    }
+    return text;
+}
+
+bool ProgramMail::SendMailBatch(const QString &m, const QString &s, int r, int a) { return qb::SendMailBatch(m, s, r, a); }
+bool ProgramMail::SendMailFile(const QString &m, const QString &s, const QString &t, const QString &f)
+{
+    return qb::SendMailFile(m, s, t, f);
+}
+bool ProgramMail::SendMail(const QString &b, const QString &r, const QString &s, const QString &h)
+{
+    return qb::SendMail(b, r, s, h);
+}
+
+} // namespace qb

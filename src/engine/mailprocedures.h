@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/runmail.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace qb::mail {
+struct MailProfile;
+}
+
+namespace qb {
+
+// The mail profile's key in the settings store, beside the program's settings, and its values.
+inline const QString MailProfileKey = QStringLiteral("Software\\Marrowfield\\Quillbay\\Mail");
+
+// The mail profile from the settings store; the password is recovered from its protected form.
+// Raises PlatformError when a protected password cannot be recovered.
+mail::MailProfile ReadMailProfile();
+
+// The text of the box the senders show when the mail system fails.
+inline const QString MailFailureText =
+    QStringLiteral("Your mailbox is over the limit or the Exchange Server is down! Sending mail failed");
+
+// Where that box goes. By default it is the standard message box, which waits for a user. A
+// scheduler process has nobody waiting at it: it installs a notice that does not wait, so that
+// one failed mail does not hold every later run. An empty function restores the default.
+void SetMailFailureNotice(std::function<void(const QString &)> notice);
+
+// The mail procedures. None lets an error through: each returns false after a failure.
+// Package mail: recipients 1..RecipientCount of g_Recipients, files 1..AttachmentCount of g_Attach.
+bool SendMailBatch(const QString &Message, const QString &Subject, int RecipientCount, int AttachmentCount);
+// One file to a RecipientList, split at ";".
+bool SendMailFile(const QString &Message, const QString &Subject, const QString &SendTo,
+                  const QString &FilePath);
+// One text message to one recipient, passed whole; any HighFlag but "" asks for high importance.
+bool SendMail(const QString &Body, const QString &Recipient, const QString &Subject, const QString &HighFlag);
+
+// Appends the names chosen from the address book, each followed by ";", to the box's text.
+// A cancel leaves the box as it was; any other failure shows "AN ERROR OCCURED. " and the error.
+template <class Box> void PickRecipients(Box &box);
+QString PickRecipients(const QString &boxText);
+
+// The recipients of a RecipientList: the count of ";" (at least 1) fields at ";".
+QStringList SplitRecipientList(const QString &list);
+
+// The mail procedures as the runs call them.
+class ProgramMail final : public RunMail
+{
+public:
+    bool SendMailBatch(const QString &message, const QString &subject, int recipientCount,
+                       int attachmentCount) override;
+    bool SendMailFile(const QString &message, const QString &subject, const QString &sendTo,
+                      const QString &filePath) override;
+    bool SendMail(const QString &body, const QString &recipient, const QString &subject,
+                  const QString &highFlag) override;
+};
+
+template <class Box> void PickRecipients(Box &box) { box.setText(PickRecipients(box.text())); }
+
+} // namespace qb

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace qb {
+
+// The file each report of a package is exported to, by the package's format. The destination is
+// used as stored (the package wizard stores it with a trailing separator). Other formats than
+// HTML take the report's name, field 2 of its title "3>Sales Summary", so two reports of one
+// package with the same file name share one file; HTML takes the whole title without blanks
+// and ">" (3SalesSummary.htm). Returns the empty text for a format that exports no file.
+class PackageExportName
+{
+public:
+    static QString make(const QString &reportFormat, const QString &destination,
+                        const QString &reportTitle);
+};
+
+} // namespace qb

@@ -1,0 +1,179 @@
+#include "engine/packagepass.h"
+
+#include "engine/duetest.h"
+#include "engine/exportformats.h"
+#include "engine/packageattachments.h"
+#include "engine/packageexportname.h"
+#include "engine/packagefrequencies.h"
+#include "engine/runmail.h"
+#include "engine/mainwindowseam.h"
+#include "engine/reportsession.h"
+#include "engine/runcontext.h"
+#include "engine/connection.h"
+#include "engine/selectrows.h"
+#include "engine/conversions.h"
+#include "engine/engineerror.h"
+#include "engine/errorinfo.h"
+#include "engine/runreport.h"
+#include "engine/sharedprocedures.h"
+
+namespace qb {
+
+namespace {
+
+QString text(const QSqlRecord &row, const char *column)
+{
+    return row.value(QString::fromLatin1(column)).toString();
+}
+
+template <class F> void attempt(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+constexpr int SubscriptOutOfRange = 9;
+
+// A package mail that was not sent leaves no error pending; the failure row and alert say so.
+class PackageMailNotSent : public EngineError
+{
+public:
+    explicit PackageMailNotSent(const QString &packageName)
+        : EngineError(0, QStringLiteral("The mail of package \"%1\" was not sent; the package stays "
+                                     "due").arg(packageName))
+    {
+    }
+};
+
+} // namespace
+
+PackagePass::PackagePass(const RunContext &context) : m_context(context) {}
+
+int PackagePass::splitRecipients(const QString &recipients)
+{
+    const int count = qMax(1, int(recipients.count(u';')));
+    g_Recipients = QStringList(QString());
+    for (int i = 1; i <= count; ++i)
+        g_Recipients.append(GetField(recipients, i, u';'));
+    return count;
+}
+
+void PackagePass::run()
+{
+    QString currentId; // empty until a package row is current
+    if (m_context.mainWindow)
+        m_context.mainWindow->setTimerEnabled(false);
+    try {
+        const QString today = FormatDate(m_context.now().date());
+        QList<QSqlRecord> packages;
+        {
+            Connection db(m_context.connStr);
+            packages = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatch WHERE StartDate <= ? "
+                                                "AND EndDate >= ? ORDER BY ReportID"),
+                                 {today, today});
+        }
+        for (const QSqlRecord &package : packages) {
+            currentId = text(package, "ReportID");
+            const auto due = DueTest::test(text(package, "NextRunDate"), text(package, "RunTime"),
+                                           m_context.now());
+            if (due == DueTest::Result::Unreadable)
+                throw EngineError::typeMismatch();
+            if (due == DueTest::Result::Due)
+                runPackage(package);
+        }
+    } catch (...) {
+        const ErrorInfo error = describeError(std::current_exception());
+        attempt([&] {
+            Connection db(m_context.connStr);
+            db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
+                                      "ErrMsg) VALUES (?, ?, ?, ?)"),
+                       {currentId, BatchHistoryStamp(m_context.now()), QStringLiteral("F"),
+                        error.description});
+        });
+        attempt([&] {
+            if (m_context.mail)
+                m_context.mail->SendMail(QStringLiteral("An error occured in BatchReport. ")
+                                             + error.description + QStringLiteral(" [")
+                                             + QString::number(error.number) + u']',
+                                         m_context.alertWho, QStringLiteral("Pagewick Error"),
+                                         QStringLiteral("1"));
+        });
+    }
+    if (m_context.currentReport)
+        m_context.currentReport->reset();
+    if (m_context.mainWindow)
+        m_context.mainWindow->setTimerEnabled(true);
+}
+
+void PackagePass::runPackage(const QSqlRecord &package)
+{
+    const QVariant packageId = package.value(QStringLiteral("ReportID"));
+    const int recipientCount = splitRecipients(text(package, "Recipients"));
+    ClearAttachments();
+    int attachment = 1;
+
+    QList<QSqlRecord> details;
+    {
+        Connection db(m_context.connStr);
+        details = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatchDtls WHERE ReportID = ? "
+                                           "ORDER BY DetailID"),
+                            {packageId});
+    }
+    for (const QSqlRecord &detail : details) {
+        exportReport(package, detail, attachment);
+        ++attachment;
+    }
+
+    bool mailed = true;
+    if (text(package, "MailBatch") == u"T")
+        mailed = m_context.mail->SendMailBatch(text(package, "Message"), text(package, "Subject"),
+                                               recipientCount, attachment - 1);
+    if (m_context.currentReport)
+        m_context.currentReport->reset();
+    if (!mailed)
+        throw PackageMailNotSent(text(package, "BatchName"));
+
+    const QDate next = PackageFrequencies::nextRun(
+        text(package, "Frequency"), DueTest::readDate(text(package, "NextRunDate")));
+    Connection db(m_context.connStr);
+    db.execute(QStringLiteral("UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ?"),
+               {FormatDate(next), packageId});
+    db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success) "
+                              "VALUES (?, ?, ?)"),
+               {packageId.toString(), BatchHistoryStamp(m_context.now()), QStringLiteral("T")});
+}
+
+void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &detail, int attachment)
+{
+    std::shared_ptr<ReportSession> report =
+        m_context.engine->openReport(text(detail, "ReportPath"));
+    if (m_context.currentReport)
+        *m_context.currentReport = report;
+
+    QList<QSqlRecord> values;
+    {
+        Connection db(m_context.connStr);
+        values = SelectRows(db, QStringLiteral("SELECT ParValue FROM ReportBatchPar WHERE ReportID = ? "
+                                          "AND DetailID = ? ORDER BY ParID"),
+                           {package.value(QStringLiteral("ReportID")),
+                            detail.value(QStringLiteral("DetailID"))});
+    }
+    int k = 0;
+    for (const QSqlRecord &value : values)
+        ApplyStoredParameter(*report, ++k, value.value(0));
+
+    report->suppressPrompts();
+    const ExportFormats::Group group = ExportFormats::groupOf(text(detail, "ReportFormat"));
+    if (group == ExportFormats::Group::None)
+        return;
+    const QString fileName = PackageExportName::make(
+        text(detail, "ReportFormat"), text(package, "Destination"), text(detail, "ReportTitle"));
+    if (attachment > MaxPackageAttachments)
+        throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    g_Attach[attachment] = fileName;
+    report->exportToFile(ExportFormats::formatType(group), fileName);
+}
+
+} // namespace qb

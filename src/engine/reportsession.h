@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace qb {
+
+// One report opened in the report engine, as the runs drive it. Every operation raises the
+// engine's error on failure; parameter fields and tables count from 1.
+class ReportSession
+{
+public:
+    virtual ~ReportSession() = default;
+
+    virtual int tableCount() const = 0;
+    virtual void setLogOnInfo(int table, const QString &server, const QString &database,
+                              const QString &user, const QString &password) = 0;
+
+    virtual int parameterCount() const = 0;
+    // The value-type code of field k; raises "Subscript out of range" (9) for a k beyond the
+    // report's fields.
+    virtual int parameterValueType(int k) const = 0;
+    virtual QString parameterName(int k) const = 0;
+    virtual void addCurrentValue(int k, const QVariant &value) = 0;
+    virtual void clearCurrentValueAndRange(int k) = 0;
+
+    // The two switches that keep an export from prompting.
+    virtual void suppressPrompts() = 0;
+    virtual void setRecordSelectionFormula(const QString &formula) = 0;
+    virtual QString title() const = 0;
+
+    // Mails the export through the engine's own mail destination.
+    virtual void exportToMail(int formatType, const QString &mailTo, const QString &subject,
+                              const QString &message) = 0;
+    // Writes the export to a file (DiskFileName or HTMLFileName by format).
+    virtual void exportToFile(int formatType, const QString &fileName) = 0;
+};
+
+// The report engine's application object: opens report files.
+class ReportOpener
+{
+public:
+    virtual ~ReportOpener() = default;
+    virtual std::shared_ptr<ReportSession> openReport(const QString &path) = 0;
+};
+
+} // namespace qb

@@ -1,0 +1,104 @@
+#include "engine/runreport.h"
+
+#include "engine/exportformats.h"
+#include "engine/htmlfilename.h"
+#include "engine/parametervaluetypes.h"
+#include "engine/runmail.h"
+#include "engine/mainwindowseam.h"
+#include "engine/reportsession.h"
+#include "engine/runcontext.h"
+#include "engine/connection.h"
+#include "engine/selectrows.h"
+#include "engine/conversions.h"
+#include "engine/engineerror.h"
+#include "engine/errorinfo.h"
+
+#include <QSqlRecord>
+
+namespace qb {
+
+void ClearParameters(ReportSession &report)
+{
+    const int count = report.parameterCount();
+    for (int k = 1; k <= count; ++k)
+        report.clearCurrentValueAndRange(k);
+}
+
+void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored)
+{
+    const int code = report.parameterValueType(k);
+    const auto conversion = ParameterValueTypes::convert(code, stored);
+    switch (conversion.outcome) {
+    case ParameterValueTypes::Outcome::Value:
+        report.addCurrentValue(k, conversion.value);
+        break;
+    case ParameterValueTypes::Outcome::NoValue:
+        break;
+    case ParameterValueTypes::Outcome::Mismatch:
+        throw EngineError::typeMismatch();
+    }
+}
+
+bool RunReport(const RunContext &context, int reportId, const QString &reportPath,
+               const QString &message, const QString &subject, const QString &sendTo,
+               const QString &format, const QString &selectionForm, const QString &userName,
+               const QString &password)
+{
+    QList<QVariant> storedValues;
+    {
+        Connection db(context.connStr);
+        const auto rows = SelectRows(db, 
+            QStringLiteral("SELECT ParValue FROM ReportParameter WHERE ReportID = ? ORDER BY ParSeq"),
+            {reportId});
+        for (const QSqlRecord &row : rows)
+            storedValues.append(row.value(0));
+    }
+
+    std::shared_ptr<ReportSession> report = context.engine->openReport(reportPath);
+    *context.currentReport = report;
+
+    if (!userName.isEmpty() && !password.isEmpty()) {
+        const int tables = report->tableCount();
+        for (int t = 1; t <= tables; ++t)
+            report->setLogOnInfo(t, QString(), QString(), userName, password);
+    }
+    if (context.schedulerMode && context.mainWindow)
+        context.mainWindow->hideWindow();
+
+    ClearParameters(*report);
+    int k = 1;
+    for (const QVariant &stored : storedValues)
+        ApplyStoredParameter(*report, k++, stored);
+
+    report->suppressPrompts();
+    if (!selectionForm.isEmpty())
+        report->setRecordSelectionFormula(selectionForm);
+
+    const ExportFormats::Group group = ExportFormats::groupOf(format);
+    switch (group) {
+    case ExportFormats::Group::Pdf:
+    case ExportFormats::Group::RichText:
+    case ExportFormats::Group::Excel:
+    case ExportFormats::Group::Word:
+        report->exportToMail(ExportFormats::formatType(group), sendTo, subject, message);
+        if (context.processEvents)
+            context.processEvents();
+        return true;
+    case ExportFormats::Group::Html: {
+        const QString fileName =
+            HtmlFileName::make(context.programDir, report->title(), context.now());
+        report->exportToFile(ExportFormats::formatType(group), fileName);
+        if (context.pause)
+            context.pause(1);
+        const bool sent = context.mail->SendMailFile(message, subject, sendTo, fileName);
+        if (context.processEvents)
+            context.processEvents();
+        return sent;
+    }
+    case ExportFormats::Group::None:
+        break;
+    }
+    return false;
+}
+
+} // namespace qb

@@ -1,0 +1,198 @@
+#include "runfixture.h"
+
+#include "engine/packageattachments.h"
+#include "engine/packagepass.h"
+
+using namespace runfixture;
+using qb::PackagePass;
+
+class PackagePassTest : public QObject
+{
+    Q_OBJECT
+
+    static int addPackage(Harness &h, const QString &nextRunDate, const QString &mailBatch = u"T"_qs,
+                          const QString &recipients = u"Sales;Audit;"_qs,
+                          const QString &frequency = u"Daily"_qs, const QString &runTime = u"09:00"_qs)
+    {
+        const QString destination = h.folder.dir.path() + u"/Out/"_qs;
+        QDir().mkpath(destination);
+        return h.folder
+            .exec(u"INSERT INTO ReportBatch (ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, "
+                  "Subject, Message, Destination, NextRunDate, BatchName, MailBatch) VALUES ('NONE', ?, ?, ?, "
+                  "'2003-01-01', '3000-12-31', 'Monthly figures', 'Attached', ?, ?, 'Figures', ?)"_qs,
+                  {recipients, frequency, runTime, destination, nextRunDate, mailBatch})
+            .toInt();
+    }
+    static int addReport(Harness &h, int package, const QString &title, const QString &format = u"PDF"_qs)
+    {
+        const QString name = title.section(u'>', 1) + u".rpt"_qs;
+        return h.folder
+            .exec(u"INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, ReportFormat) VALUES (?, ?, ?, ?)"_qs,
+                  {QString::number(package), title, h.folder.report(name), format})
+            .toInt();
+    }
+    static QString nextRunDate(Harness &h, int id)
+    {
+        return h.folder.rows(u"SELECT NextRunDate FROM ReportBatch WHERE ReportID = ?"_qs, {id}).value(0);
+    }
+    static QStringList history(Harness &h)
+    {
+        return h.folder.rows(u"SELECT ReportID, LastRun, Success, ErrMsg FROM ReportBatchHstry ORDER BY HistoryID"_qs);
+    }
+
+private slots:
+    void init() { h = std::make_unique<Harness>(); h->now = QDateTime(QDate(2003, 1, 15), QTime(9, 30)); }
+
+    void mailedPackageMovesOnWithSuccessRow()
+    {
+        const int id = addPackage(*h, u"2003-01-15"_qs, u"T"_qs, u"Sales;Audit;"_qs, u"Monthly"_qs);
+        const int first = addReport(*h, id, u"1>Sales Summary"_qs);
+        addReport(*h, id, u"2>Regions"_qs, u"HTML"_qs);
+        addReport(*h, id, u"3>Odd"_qs, u"Adobe PDF"_qs);
+        h->engine.types[h->folder.dir.filePath(u"Sales Summary.rpt"_qs)] = {7, 12};
+        h->folder.exec(u"INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, '100')"_qs, {id, first});
+        h->folder.exec(u"INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, 'North')"_qs, {id, first});
+        PackagePass(h->context).run();
+        QCOMPARE(nextRunDate(*h, id), u"2003-02-03"_qs);
+        QCOMPARE(history(*h), QStringList{QStringLiteral("%1|2003-01-15,09:30:00|T|").arg(id)});
+        QVERIFY(h->calls.log.contains(u"value 1 100"_qs));
+        QVERIFY(h->calls.log.contains(u"value 2 North"_qs));
+        QVERIFY(h->calls.log.contains(u"file-export 31 Sales Summary.pdf"_qs));
+        QVERIFY(h->calls.log.contains(u"file-export 32 2Regions.htm"_qs));
+        QVERIFY(h->calls.log.contains(u"batch-mail Monthly figures 2 3"_qs));
+        QCOMPARE(qb::g_Recipients, (QStringList{QString(), u"Sales"_qs, u"Audit"_qs}));
+        const QString out = h->folder.dir.path() + u"/Out/"_qs;
+        QCOMPARE(qb::g_Attach[1], out + u"Sales Summary.pdf"_qs);
+        QCOMPARE(qb::g_Attach[2], out + u"2Regions.htm"_qs);
+        QCOMPARE(qb::g_Attach[3], QString()); // the unknown format keeps its empty place
+        QVERIFY(!h->current);
+        QVERIFY(h->window.timerOn);
+    }
+
+    void recipients_data()
+    {
+        QTest::addColumn<QString>("recipients");
+        QTest::addColumn<QStringList>("split");
+        QTest::newRow("final ;") << "Sales;Audit;" << QStringList{u""_qs, u"Sales"_qs, u"Audit"_qs};
+        QTest::newRow("no final ;") << "Sales;Audit" << QStringList{u""_qs, u"Sales"_qs};
+        QTest::newRow("single") << "Sales" << QStringList{u""_qs, u"Sales"_qs};
+        QTest::newRow("N/A") << "N/A" << QStringList{u""_qs, u"N/A"_qs};
+        QTest::newRow("empty between") << "a;;b;" << QStringList{u""_qs, u"a"_qs, u""_qs, u"b"_qs};
+    }
+    void recipients()
+    {
+        QFETCH(QString, recipients);
+        QFETCH(QStringList, split);
+        QCOMPARE(PackagePass::splitRecipients(recipients), split.size() - 1);
+        QCOMPARE(qb::g_Recipients, split);
+    }
+
+    void unmailedPackageIsExportedAndMovesOn()
+    {
+        const int id = addPackage(*h, u"2003-01-15"_qs, u"F"_qs, u"N/A"_qs, u"Quartely"_qs);
+        addReport(*h, id, u"1>Sales"_qs, u"MS Excel"_qs);
+        PackagePass(h->context).run();
+        QVERIFY(!h->calls.log.join(u'\n').contains(u"batch-mail"_qs));
+        QVERIFY(h->calls.log.contains(u"file-export 27 Sales.xls"_qs));
+        QCOMPARE(nextRunDate(*h, id), u"2003-04-15"_qs);
+        QCOMPARE(qb::g_Recipients, (QStringList{QString(), u"N/A"_qs}));
+        QCOMPARE(history(*h).size(), 1);
+    }
+
+    void twentyOneReportsFailWithError9()
+    {
+        const int id = addPackage(*h, u"2003-01-15"_qs);
+        for (int i = 1; i <= 21; ++i)
+            addReport(*h, id, QStringLiteral("%1>R%1").arg(i));
+        PackagePass(h->context).run();
+        QCOMPARE(h->calls.log.filter(u"file-export"_qs).size(), 20);
+        QVERIFY(!QFileInfo::exists(h->folder.dir.filePath(u"Out/R21.pdf"_qs)));
+        QVERIFY(QFileInfo::exists(h->folder.dir.filePath(u"Out/R20.pdf"_qs)));
+        QVERIFY(!h->calls.log.join(u'\n').contains(u"batch-mail"_qs));
+        QCOMPARE(nextRunDate(*h, id), u"2003-01-15"_qs);
+        QCOMPARE(history(*h), QStringList{QStringLiteral("%1|2003-01-15,09:30:00|F|Subscript out of range").arg(id)});
+        QCOMPARE(h->mail.alerts, QStringList{u"An error occured in BatchReport. Subscript out of range [9]|ops@example.com|Pagewick Error|1"_qs});
+        QVERIFY(h->window.timerOn);
+    }
+
+    void mailNotSentTakesTheFailurePath()
+    {
+        const int id = addPackage(*h, u"2003-01-15"_qs);
+        addReport(*h, id, u"1>Sales"_qs);
+        h->mail.answer = false;
+        PackagePass(h->context).run();
+        QCOMPARE(nextRunDate(*h, id), u"2003-01-15"_qs);
+        const QStringList rows = history(*h);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].startsWith(QStringLiteral("%1|2003-01-15,09:30:00|F|The mail of package \"Figures\" was not sent").arg(id)), qPrintable(rows[0]));
+        QCOMPARE(h->mail.alerts.size(), 1);
+        QVERIFY(h->mail.alerts[0].contains(u" [0]|"_qs));
+    }
+
+    void errorInSecondOfThree()
+    {
+        const int one = addPackage(*h, u"2003-01-15"_qs);
+        addReport(*h, one, u"1>A"_qs);
+        const int two = addPackage(*h, u"2003-01-15"_qs);
+        h->folder.exec(u"INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, ReportFormat) VALUES (?, '1>Gone', ?, 'PDF')"_qs,
+                       {two, h->folder.dir.filePath(u"Gone.rpt"_qs)});
+        const int three = addPackage(*h, u"2003-01-15"_qs);
+        addReport(*h, three, u"1>C"_qs);
+        PackagePass(h->context).run();
+        QCOMPARE(nextRunDate(*h, one), u"2003-01-16"_qs);
+        QCOMPARE(nextRunDate(*h, two), u"2003-01-15"_qs);
+        QCOMPARE(nextRunDate(*h, three), u"2003-01-15"_qs);
+        const QStringList rows = history(*h);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].startsWith(QStringLiteral("%1|").arg(one)) && rows[0].contains(u"|T|"_qs));
+        QVERIFY(rows[1].startsWith(QStringLiteral("%1|").arg(two)) && rows[1].contains(u"|F|File not found"_qs));
+        QVERIFY(!h->calls.log.contains(u"open C.rpt"_qs));
+        QVERIFY(h->window.timerOn);
+    }
+
+    void catchUpAtFourPasses()
+    {
+        const int id = addPackage(*h, u"2003-01-12"_qs);
+        addReport(*h, id, u"1>A"_qs);
+        h->now = QDateTime(QDate(2003, 1, 15), QTime(8, 59));
+        PackagePass(h->context).run();
+        QCOMPARE(nextRunDate(*h, id), u"2003-01-12"_qs);
+        h->now = QDateTime(QDate(2003, 1, 15), QTime(9, 1));
+        for (const char *expected : {"2003-01-13", "2003-01-14", "2003-01-15", "2003-01-16", "2003-01-16"}) {
+            PackagePass(h->context).run();
+            QCOMPARE(nextRunDate(*h, id), QString::fromLatin1(expected));
+        }
+        QCOMPARE(history(*h).size(), 4);
+    }
+
+    void unreadableRunTimeFails()
+    {
+        const int id = addPackage(*h, u"2003-01-15"_qs, u"T"_qs, u"a;"_qs, u"Daily"_qs, u"nine"_qs);
+        PackagePass(h->context).run();
+        QCOMPARE(history(*h), QStringList{QStringLiteral("%1|2003-01-15,09:30:00|F|Type mismatch").arg(id)});
+    }
+
+    void failureRowThatCannotBeWrittenEndsQuietly()
+    {
+        h->folder.exec(u"DROP TABLE ReportBatch"_qs);
+        h->folder.exec(u"DROP TABLE ReportBatchHstry"_qs);
+        h->mail.throwOnAlert = true;
+        PackagePass(h->context).run();
+        QVERIFY(h->window.timerOn);
+    }
+
+    void noPackageCurrentRecordsEmptyId()
+    {
+        h->folder.exec(u"DROP TABLE ReportBatch"_qs);
+        PackagePass(h->context).run();
+        const QStringList rows = history(*h);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].startsWith(u"|2003-01-15,09:30:00|F|"_qs), qPrintable(rows[0]));
+    }
+
+private:
+    std::unique_ptr<Harness> h;
+};
+
+QTEST_GUILESS_MAIN(PackagePassTest)
+#include "tst_packagepass.moc"

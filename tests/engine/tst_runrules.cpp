@@ -1,0 +1,246 @@
+#include "engine/duetest.h"
+#include "engine/exportformats.h"
+#include "engine/htmlfilename.h"
+#include "engine/packageexportname.h"
+#include "engine/packagefrequencies.h"
+#include "engine/parametervaluetypes.h"
+#include "engine/schedulefrequencies.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace qb;
+
+namespace {
+QDate d(const char *iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+} // namespace
+
+class RunRulesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scheduleNextRun_data()
+    {
+        QTest::addColumn<QString>("frequency");
+        QTest::addColumn<QDate>("stored");
+        QTest::addColumn<QDate>("next");
+        QTest::newRow("daily") << "Daily" << d("2024-02-28") << d("2024-02-29");
+        QTest::newRow("weekly over the year end") << "Weekly" << d("2024-12-28") << d("2025-01-04");
+        QTest::newRow("monthly from 31 January") << "Monthly" << d("2024-01-31") << d("2024-02-29");
+        QTest::newRow("monthly from the moved date") << "Monthly" << d("2024-02-29") << d("2024-03-29");
+        QTest::newRow("monthly in a common year") << "Monthly" << d("2023-01-31") << d("2023-02-28");
+        QTest::newRow("weekdays from a Friday") << "Weekdays" << d("2024-03-08") << d("2024-03-11");
+        QTest::newRow("weekdays from a Saturday") << "Weekdays" << d("2024-03-09") << d("2024-03-11");
+        QTest::newRow("weekdays midweek") << "Weekdays" << d("2024-03-05") << d("2024-03-06");
+        QTest::newRow("weekends from a Sunday") << "Weekends" << d("2024-03-10") << d("2024-03-16");
+        QTest::newRow("weekends from a Saturday") << "Weekends" << d("2024-03-09") << d("2024-03-10");
+        QTest::newRow("weekends from a Wednesday") << "Weekends" << d("2024-03-06") << d("2024-03-09");
+        // No rule: one day on, so the date stays readable and the schedule keeps moving.
+        QTest::newRow("empty frequency") << "" << d("2024-03-08") << d("2024-03-09");
+        QTest::newRow("other letter case") << "monthly" << d("2024-01-31") << d("2024-02-01");
+        QTest::newRow("package word") << "Quartely" << d("2024-01-31") << d("2024-02-01");
+    }
+    void scheduleNextRun()
+    {
+        QFETCH(QString, frequency);
+        QFETCH(QDate, stored);
+        QFETCH(QDate, next);
+        QCOMPARE(ScheduleFrequencies::nextRun(frequency, stored), next);
+    }
+
+    void packageNextRun_data()
+    {
+        QTest::addColumn<QString>("frequency");
+        QTest::addColumn<QDate>("stored");
+        QTest::addColumn<QDate>("next");
+        QTest::newRow("daily") << "Daily" << d("2003-12-31") << d("2004-01-01");
+        QTest::newRow("weekly") << "Weekly" << d("2003-02-25") << d("2003-03-04");
+        QTest::newRow("monthly mid-month") << "Monthly" << d("2003-01-15") << d("2003-02-03");
+        QTest::newRow("monthly onto a Monday first") << "Monthly" << d("2003-08-31") << d("2003-09-01");
+        QTest::newRow("monthly from 31 January") << "Monthly" << d("2003-01-31") << d("2003-02-03");
+        QTest::newRow("monthly first is a Sunday") << "Monthly" << d("2003-05-20") << d("2003-06-02");
+        QTest::newRow("monthly over the year end") << "Monthly" << d("2003-12-10") << d("2004-01-05");
+        QTest::newRow("quartely into a leap February") << "Quartely" << d("2003-11-30") << d("2004-02-29");
+        QTest::newRow("quarterly spelt right is no rule") << "Quarterly" << d("2003-11-30") << d("2003-12-30");
+        QTest::newRow("other value: one month") << "Yearly" << d("2003-01-31") << d("2003-02-28");
+        QTest::newRow("empty value: one month") << "" << d("2003-03-15") << d("2003-04-15");
+        QTest::newRow("other letter case") << "daily" << d("2003-03-15") << d("2003-04-15");
+    }
+    void packageNextRun()
+    {
+        QFETCH(QString, frequency);
+        QFETCH(QDate, stored);
+        QFETCH(QDate, next);
+        QCOMPARE(PackageFrequencies::nextRun(frequency, stored), next);
+    }
+
+    void exportFormats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("formatType");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("Acrobat Format (PDF)") << "Acrobat Format (PDF)" << 31 << "pdf";
+        QTest::newRow("PDF") << "PDF" << 31 << "pdf";
+        QTest::newRow("Acrobat") << "Acrobat" << 31 << "pdf";
+        QTest::newRow("Rich Text") << "Rich Text" << 35 << "rtf";
+        QTest::newRow("RTF") << "RTF" << 35 << "rtf";
+        QTest::newRow("MS Excel") << "MS Excel" << 27 << "xls";
+        QTest::newRow("Excel") << "Excel" << 27 << "xls";
+        QTest::newRow("DHTML") << "DHTML" << 32 << "htm";
+        QTest::newRow("HTML") << "HTML" << 32 << "htm";
+        QTest::newRow("MS Word") << "MS Word" << 14 << "doc";
+        QTest::newRow("WinWord") << "WinWord" << 14 << "doc";
+        QTest::newRow("lower case pdf") << "pdf" << 0 << "";
+        QTest::newRow("Adobe PDF") << "Adobe PDF" << 0 << "";
+        QTest::newRow("trailing blank") << "PDF " << 0 << "";
+        QTest::newRow("empty") << "" << 0 << "";
+    }
+    void exportFormats()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, formatType);
+        QFETCH(QString, extension);
+        const auto group = ExportFormats::groupOf(name);
+        QCOMPARE(ExportFormats::formatType(group), formatType);
+        QCOMPARE(ExportFormats::extension(group), extension);
+        QCOMPARE(group == ExportFormats::Group::None, formatType == 0);
+    }
+
+    void parameterValues_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QVariant>("value");
+        const int value = int(ParameterValueTypes::Outcome::Value);
+        const int none = int(ParameterValueTypes::Outcome::NoValue);
+        const int mismatch = int(ParameterValueTypes::Outcome::Mismatch);
+        QTest::newRow("number") << 7 << QVariant(u"1250.5"_qs) << value << QVariant(1250.5);
+        QTest::newRow("negative number, blanks") << 7 << QVariant(u" -3 "_qs) << value << QVariant(-3.0);
+        QTest::newRow("number, comma decimal") << 7 << QVariant(u"1250,5"_qs) << mismatch << QVariant();
+        QTest::newRow("number, group separator") << 7 << QVariant(u"1,250"_qs) << mismatch << QVariant();
+        QTest::newRow("number, empty") << 7 << QVariant(u""_qs) << mismatch << QVariant();
+        QTest::newRow("number, word") << 7 << QVariant(u"ten"_qs) << mismatch << QVariant();
+        QTest::newRow("boolean True") << 9 << QVariant(u"True"_qs) << value << QVariant(true);
+        QTest::newRow("boolean fALSE") << 9 << QVariant(u"fALSE"_qs) << value << QVariant(false);
+        QTest::newRow("boolean zero") << 9 << QVariant(u"0"_qs) << value << QVariant(false);
+        QTest::newRow("boolean -1") << 9 << QVariant(u"-1"_qs) << value << QVariant(true);
+        QTest::newRow("boolean 0.5") << 9 << QVariant(u"0.5"_qs) << value << QVariant(true);
+        QTest::newRow("boolean yes") << 9 << QVariant(u"yes"_qs) << mismatch << QVariant();
+        QTest::newRow("text") << 12 << QVariant(u"O\"Brien; 1=1"_qs) << value << QVariant(u"O\"Brien; 1=1"_qs);
+        QTest::newRow("text empty") << 12 << QVariant(u""_qs) << value << QVariant(u""_qs);
+        QTest::newRow("date-time, date only") << 16 << QVariant(u"2024-03-05"_qs) << value
+                                              << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        QTest::newRow("date-time, minutes") << 16 << QVariant(u"2024-03-05 14:30"_qs) << value
+                                            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+        QTest::newRow("date-time, ISO T") << 16 << QVariant(u"2024-03-05T14:30:15"_qs) << value
+                                          << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)));
+        QTest::newRow("date-time, US form") << 16 << QVariant(u"03/05/2024"_qs) << mismatch << QVariant();
+        QTest::newRow("date-time, 30 February") << 16 << QVariant(u"2024-02-30"_qs) << mismatch << QVariant();
+        QTest::newRow("untyped passes through") << 22 << QVariant(u"12,5 x"_qs) << value << QVariant(u"12,5 x"_qs);
+        QTest::newRow("date code 10 gets none") << 10 << QVariant(u"2024-03-05"_qs) << none << QVariant();
+        QTest::newRow("unknown code") << 99 << QVariant(u"x"_qs) << none << QVariant();
+    }
+    void parameterValues()
+    {
+        QFETCH(int, code);
+        QFETCH(QVariant, stored);
+        QFETCH(int, outcome);
+        QFETCH(QVariant, value);
+        const auto result = ParameterValueTypes::convert(code, stored);
+        QCOMPARE(int(result.outcome), outcome);
+        if (result.outcome == ParameterValueTypes::Outcome::Value) {
+            QCOMPARE(result.value.metaType(), value.metaType());
+            QCOMPARE(result.value, value);
+        }
+    }
+
+    void htmlFileName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("example") << "Sales by Region" << at("2002-01-02T13:20:00") << "SalesbyRegion37.htm";
+        QTest::newRow("first hour") << "R" << at("2002-01-01T00:59:59") << "R0.htm";
+        QTest::newRow("empty title") << "" << at("2002-01-02T13:20:00") << "37.htm";
+        QTest::newRow("later year") << "A B" << at("2024-03-05T09:00:00")
+                                    << QStringLiteral("AB%1.htm").arg(QDate(2002, 1, 1).daysTo(QDate(2024, 3, 5)) * 24 + 9);
+        QTest::newRow("slash") << "Sales/Audit" << at("2002-01-02T13:20:00") << "Sales_Audit37.htm";
+        QTest::newRow("climbing out") << "../../etc/passwd" << at("2002-01-02T13:20:00") << ".._.._etc_passwd37.htm";
+        QTest::newRow("backslash and colon") << "C:\\Temp\\x" << at("2002-01-02T13:20:00") << "C__Temp_x37.htm";
+        QTest::newRow("only dots") << ".." << at("2002-01-02T13:20:00") << "..37.htm";
+        QTest::newRow("control character") << "a\nb" << at("2002-01-02T13:20:00") << "a_b37.htm";
+    }
+    void htmlFileName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, fileName);
+        const QString programDir = QStringLiteral("/opt/quillbay");
+        const QString path = HtmlFileName::make(programDir, title, now);
+        QCOMPARE(path, QString(programDir + QStringLiteral("/output/") + fileName));
+        const QFileInfo info(path);
+        QCOMPARE(QDir::cleanPath(info.absolutePath()), QStringLiteral("/opt/quillbay/output"));
+    }
+
+    void packageExportName_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("path");
+        const QString t = QStringLiteral("3>Sales Summary");
+        QTest::newRow("pdf") << "Acrobat Format (PDF)" << t << "/out/Sales Summary.pdf";
+        QTest::newRow("PDF") << "PDF" << t << "/out/Sales Summary.pdf";
+        QTest::newRow("rtf") << "Rich Text" << t << "/out/Sales Summary.rtf";
+        QTest::newRow("excel") << "MS Excel" << t << "/out/Sales Summary.xls";
+        QTest::newRow("html") << "HTML" << t << "/out/3SalesSummary.htm";
+        QTest::newRow("dhtml") << "DHTML" << t << "/out/3SalesSummary.htm";
+        QTest::newRow("word") << "MS Word" << t << "/out/Sales Summary.doc";
+        QTest::newRow("WinWord") << "WinWord" << t << "/out/Sales Summary.doc";
+        QTest::newRow("no format") << "Adobe PDF" << t << "";
+        QTest::newRow("title without >") << "PDF" << "Sales" << "/out/Sales.pdf";
+        QTest::newRow("second > ends the name") << "PDF" << "12>a>b" << "/out/a.pdf";
+        QTest::newRow("two-digit number") << "HTML" << "12>Q1 > Q2" << "/out/12Q1Q2.htm";
+    }
+    void packageExportName()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, title);
+        QFETCH(QString, path);
+        QCOMPARE(PackageExportName::make(format, QStringLiteral("/out/"), title), path);
+    }
+
+    void dueTest_data()
+    {
+        QTest::addColumn<QString>("nextRun");
+        QTest::addColumn<QString>("runAt");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("result");
+        const int due = int(DueTest::Result::Due);
+        const int notDue = int(DueTest::Result::NotDue);
+        const int unreadable = int(DueTest::Result::Unreadable);
+        QTest::newRow("run time one minute ahead") << "2024-03-05" << "10:01" << at("2024-03-05T10:00:00") << notDue;
+        QTest::newRow("after that minute") << "2024-03-05" << "10:01" << at("2024-03-05T10:01:00") << due;
+        QTest::newRow("yesterday 09:00 checked at 08:00") << "2024-03-04" << "09:00" << at("2024-03-05T08:00:00") << notDue;
+        QTest::newRow("yesterday 09:00 checked at 09:00:30") << "2024-03-04" << "09:00" << at("2024-03-05T09:00:30") << due;
+        QTest::newRow("tomorrow") << "2024-03-06" << "00:00" << at("2024-03-05T23:59:00") << notDue;
+        QTest::newRow("midnight run") << "2024-03-05" << "00:00" << at("2024-03-05T00:00:00") << due;
+        QTest::newRow("one-digit hour") << "2024-03-05" << "9:05" << at("2024-03-05T09:06:00") << due;
+        QTest::newRow("empty date") << "" << "09:00" << at("2024-03-05T10:00:00") << unreadable;
+        QTest::newRow("date in another form") << "03/05/2024" << "09:00" << at("2024-03-05T10:00:00") << unreadable;
+        QTest::newRow("time not a time") << "2024-03-05" << "9am" << at("2024-03-05T10:00:00") << unreadable;
+        QTest::newRow("time 25:00") << "2024-03-05" << "25:00" << at("2024-03-05T10:00:00") << unreadable;
+    }
+    void dueTest()
+    {
+        QFETCH(QString, nextRun);
+        QFETCH(QString, runAt);
+        QFETCH(QDateTime, now);
+        QFETCH(int, result);
+        QCOMPARE(int(DueTest::test(nextRun, runAt, now)), result);
+    }
+};
+
+QTEST_GUILESS_MAIN(RunRulesTest)
+#include "tst_runrules.moc"

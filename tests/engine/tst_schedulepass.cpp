@@ -1,0 +1,238 @@
+#include "runfixture.h"
+
+#include "engine/schedulepass.h"
+
+using namespace runfixture;
+using qb::SchedulePass;
+
+class SchedulePassTest : public QObject
+{
+    Q_OBJECT
+
+    static int addSchedule(Harness &h, const QString &nextRun, const QString &runAt,
+                           const QString &format = QStringLiteral("PDF"),
+                           const QString &frequency = QStringLiteral("Daily"),
+                           const QString &startDate = QStringLiteral("2024-01-01"),
+                           const QString &reportFile = QStringLiteral("Sales.rpt"))
+    {
+        const QString path = reportFile.isEmpty() ? h.folder.dir.filePath(u"missing.rpt"_qs)
+                                                  : h.folder.report(reportFile);
+        return h.folder
+            .exec(QStringLiteral("INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, "
+                                 "EndDate, RunAt, Frequency, NextRun, ReportPath, ReportTitle, Format, "
+                                 "Parent, LoginReq, UserName, Password, SelectionForm) VALUES "
+                                 "('sales@example.com;', 'Sales', 'Attached', ?, '3000-12-31', ?, ?, ?, "
+                                 "?, 'Sales', ?, 'Desktop', 'F', 'u', 'p', '')"),
+                  {startDate, runAt, frequency, nextRun, path, format})
+            .toInt();
+    }
+    static QString nextRun(Harness &h, int id)
+    {
+        return h.folder.rows(u"SELECT NextRun FROM ReportScheduler WHERE ReportID = ?"_qs, {id}).value(0);
+    }
+    static QStringList history(Harness &h)
+    {
+        return h.folder.rows(u"SELECT ReportID, LastRun, Status, ErrMsg FROM ReportHistory ORDER BY rowid"_qs);
+    }
+
+private slots:
+    void catchUpRunsOncePerPass()
+    {
+        Harness h;
+        const int id = addSchedule(h, u"2024-03-02"_qs, u"09:00"_qs);
+        const QStringList expected = {u"2024-03-03"_qs, u"2024-03-04"_qs, u"2024-03-05"_qs, u"2024-03-06"_qs};
+        for (int pass = 0; pass < 5; ++pass) {
+            SchedulePass(h.context).run();
+            h.now = h.now.addSecs(60);
+            QCOMPARE(nextRun(h, id), expected.value(pass, u"2024-03-06"_qs));
+        }
+        const QStringList rows = history(h);
+        QCOMPARE(rows.size(), 4);
+        for (const QString &row : rows)
+            QVERIFY2(row.endsWith(u"|Success|None"_qs), qPrintable(row));
+        QCOMPARE(h.calls.log.count(u"mail-export 31 sales@example.com; Sales"_qs), 4);
+    }
+
+    void dueTimes_data()
+    {
+        QTest::addColumn<QString>("nextRun");
+        QTest::addColumn<QString>("runAt");
+        QTest::addColumn<QDateTime>("firstPass");
+        QTest::addColumn<QDateTime>("secondPass");
+        QTest::newRow("run time one minute ahead")
+            << "2024-03-05" << "09:31" << QDateTime(QDate(2024, 3, 5), QTime(9, 30, 59))
+            << QDateTime(QDate(2024, 3, 5), QTime(9, 31));
+        QTest::newRow("yesterday 09:00 checked at 08:00")
+            << "2024-03-04" << "09:00" << QDateTime(QDate(2024, 3, 5), QTime(8, 0))
+            << QDateTime(QDate(2024, 3, 5), QTime(9, 0, 10));
+    }
+    void dueTimes()
+    {
+        QFETCH(QString, nextRun);
+        QFETCH(QString, runAt);
+        QFETCH(QDateTime, firstPass);
+        QFETCH(QDateTime, secondPass);
+        Harness h;
+        const int id = addSchedule(h, nextRun, runAt);
+        h.now = firstPass;
+        SchedulePass(h.context).run();
+        QVERIFY(history(h).isEmpty());
+        QCOMPARE(SchedulePassTest::nextRun(h, id), nextRun);
+        h.now = secondPass;
+        SchedulePass(h.context).run();
+        QCOMPARE(history(h).size(), 1);
+        QCOMPARE(SchedulePassTest::nextRun(h, id),
+                 QDate::fromString(nextRun, Qt::ISODate).addDays(1).toString(Qt::ISODate));
+    }
+
+    void htmlMailNotSentLeavesScheduleDue()
+    {
+        Harness h;
+        const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs, u"DHTML"_qs);
+        h.mail.answer = false;
+        SchedulePass(h.context).run();
+        QVERIFY(history(h).isEmpty());
+        QCOMPARE(nextRun(h, id), u"2024-03-05"_qs);
+        QVERIFY(h.mail.alerts.isEmpty());
+        const qint64 hours = QDate(2002, 1, 1).daysTo(QDate(2024, 3, 5)) * 24 + 9;
+        QVERIFY(h.calls.log.contains(QStringLiteral("file-mail Sales sales@example.com; Sales%1.htm").arg(hours)));
+        QVERIFY(QFileInfo::exists(h.folder.dir.filePath(QStringLiteral("output/Sales%1.htm").arg(hours))));
+        h.mail.answer = true;
+        SchedulePass(h.context).run();
+        QCOMPARE(history(h).size(), 1);
+        QCOMPARE(nextRun(h, id), u"2024-03-06"_qs);
+    }
+
+    void unknownFormatRecordsNothing()
+    {
+        Harness h;
+        const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs, u"pdf"_qs);
+        SchedulePass(h.context).run();
+        QVERIFY(history(h).isEmpty());
+        QCOMPARE(nextRun(h, id), u"2024-03-05"_qs);
+    }
+
+    void failureEndsPassWithRowAndAlert()
+    {
+        Harness h;
+        const int good = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        const int missing = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs, u"PDF"_qs, u"Daily"_qs,
+                                        u"2024-01-01"_qs, QString());
+        const int after = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        SchedulePass(h.context).run();
+        const QStringList rows = history(h);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0], QStringLiteral("%1|2024-03-05 09:30:00|Success|None").arg(good));
+        QVERIFY2(rows[1].startsWith(QStringLiteral("%1|2024-03-05 09:30:00|Failure|File not found").arg(missing)),
+                 qPrintable(rows[1]));
+        QCOMPARE(nextRun(h, missing), u"2024-03-05"_qs);
+        QCOMPARE(nextRun(h, after), u"2024-03-05"_qs); // not examined in this pass
+        QCOMPARE(h.mail.alerts.size(), 1);
+        QVERIFY2(h.mail.alerts[0].startsWith(u"An error occured in Schedchk. File not found: "_qs), qPrintable(h.mail.alerts[0]));
+        QVERIFY(h.mail.alerts[0].endsWith(u" [53]|ops@example.com|Pagewick Error|1"_qs));
+        QCOMPARE(h.calls.log.first(), u"timer off"_qs);
+        QCOMPARE(h.calls.log.last(), u"timer on"_qs);
+    }
+
+    void unreadableNextRunFailsThePass()
+    {
+        Harness h;
+        const int id = addSchedule(h, u"05/03/2024"_qs, u"09:00"_qs);
+        SchedulePass(h.context).run();
+        QCOMPARE(history(h), QStringList{QStringLiteral("%1|2024-03-05 09:30:00|Failure|Type mismatch").arg(id)});
+        QVERIFY(h.mail.alerts.value(0).startsWith(u"An error occured in Schedchk. Type mismatch [13]|"_qs));
+    }
+
+    void failureWithoutDatabaseStillEndsWithTimerOn()
+    {
+        Harness h;
+        h.context.connStr = qb::Connection::connectionString(h.folder.dir.filePath(u"gone.dat"_qs));
+        h.mail.throwOnAlert = true;
+        SchedulePass(h.context).run(); // neither the row nor the alert can be written
+        QVERIFY(h.window.timerOn);
+        QCOMPARE(h.calls.log, (QStringList{u"timer off"_qs, u"timer on"_qs}));
+        QVERIFY(!QFileInfo::exists(h.folder.dir.filePath(u"gone.dat"_qs)));
+    }
+
+    void noScheduleCurrentRecordsUnderZero()
+    {
+        Harness h;
+        h.folder.exec(u"DROP TABLE ReportScheduler"_qs);
+        SchedulePass(h.context).run();
+        const QStringList rows = history(h);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].startsWith(u"0|2024-03-05 09:30:00|Failure|"_qs), qPrintable(rows[0]));
+        QCOMPARE(h.mail.alerts.size(), 1);
+    }
+
+    void eligibilityWindow()
+    {
+        Harness h;
+        const int future = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs, u"PDF"_qs, u"Daily"_qs, u"2024-03-06"_qs);
+        const int ended = addSchedule(h, u"2024-03-01"_qs, u"09:00"_qs);
+        h.folder.exec(u"UPDATE ReportScheduler SET EndDate = '2024-03-04' WHERE ReportID = ?"_qs, {ended});
+        SchedulePass(h.context).run();
+        QVERIFY(history(h).isEmpty());
+        QCOMPARE(nextRun(h, future), u"2024-03-05"_qs);
+        QCOMPARE(nextRun(h, ended), u"2024-03-01"_qs);
+    }
+
+    void twoDueSchedulesShareTheStamp()
+    {
+        Harness h;
+        addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        addSchedule(h, u"2024-03-05"_qs, u"09:10"_qs, u"MS Word"_qs, u"Weekdays"_qs);
+        int calls = 0;
+        SchedulePass(h.context, [&](const qb::RunContext &c, const QSqlRecord &row) {
+            h.now = h.now.addSecs(100); // the second run starts later than the pass
+            ++calls;
+            return SchedulePass::runScheduleRow(c, row);
+        }).run();
+        QCOMPARE(calls, 2);
+        const QStringList rows = history(h);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].section(u'|', 1, 1), rows[1].section(u'|', 1, 1));
+    }
+
+    void unknownFrequencyStillMovesOn()
+    {
+        Harness h;
+        const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs, u"PDF"_qs, QString());
+        SchedulePass(h.context).run();
+        QCOMPARE(nextRun(h, id), u"2024-03-06"_qs);
+        QCOMPARE(history(h).size(), 1);
+    }
+
+    void logOnParametersAndFormula()
+    {
+        Harness h;
+        const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        const QString path = h.folder.dir.filePath(u"Sales.rpt"_qs);
+        h.engine.types[path] = {7, 10, 12};
+        h.folder.exec(u"UPDATE ReportScheduler SET LoginReq = 'T', SelectionForm = '{Sales.Region} = \"North\"' WHERE ReportID = ?"_qs, {id});
+        for (const char *v : {"12.5", "2024-01-01", "North"})
+            h.folder.exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs,
+                          {id, QString::fromLatin1(v)});
+        SchedulePass(h.context).run();
+        QCOMPARE(h.calls.log.mid(1, 11),
+                 (QStringList{u"open Sales.rpt"_qs, u"logon 1 u"_qs, u"logon 2 u"_qs, u"hide"_qs,
+                              u"clear 1"_qs, u"clear 2"_qs, u"clear 3"_qs, u"value 1 12.5"_qs,
+                              u"value 3 North"_qs, u"formula {Sales.Region} = \"North\""_qs,
+                              u"mail-export 31 sales@example.com; Sales"_qs}));
+    }
+
+    void moreStoredValuesThanParametersFails()
+    {
+        Harness h;
+        const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        h.engine.types[h.folder.dir.filePath(u"Sales.rpt"_qs)] = {12, 12};
+        for (int i = 0; i < 3; ++i)
+            h.folder.exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', 'x')"_qs, {id});
+        SchedulePass(h.context).run();
+        QVERIFY(!h.calls.log.join(u'\n').contains(u"mail-export"_qs));
+        QVERIFY(history(h).value(0).endsWith(u"|Failure|Subscript out of range"_qs));
+    }
+};
+
+QTEST_GUILESS_MAIN(SchedulePassTest)
+#include "tst_schedulepass.moc"
