@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <unistd.h>
 
 namespace qb {
@@ -34,7 +33,7 @@ QString findTemplate()
     throw EngineError(EngineError::FileNotFoundNumber, QStringLiteral("File not found"));
 }
 
-// Copies under a private name and links it into place, so that a reader never opens half a
+// Copies under a private name and renames it into place, so that a reader never opens half a
 // copy and a second process starting at the same moment keeps the first one's file.
 void copyTemplate(const QString &source, const QString &live)
 {
@@ -43,10 +42,11 @@ void copyTemplate(const QString &source, const QString &live)
     if (!QFile::copy(source, temp))
         throw EngineError(EngineError::PathFileAccessNumber, QStringLiteral("Path/File access error"));
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const int linked = ::link(QFile::encodeName(temp).constData(), QFile::encodeName(live).constData());
-    const int linkError = errno;
+    // QFile::rename never replaces an existing file: a live file made meanwhile by the other
+    // process is kept.
+    const bool renamed = QFile::rename(temp, live);
     QFile::remove(temp);
-    if (linked != 0 && linkError != EEXIST)
+    if (!renamed && !QFile::exists(live))
         throw EngineError(EngineError::PathFileAccessNumber, QStringLiteral("Path/File access error"));
 }
 } // namespace

@@ -50,7 +50,7 @@ bool writeAll(int fd, const unsigned char *data, size_t size)
 }
 
 // Makes the key file when there is none. The new key is written to a private temporary file and
-// linked into place, so two processes starting together end up with the same single key.
+// renamed into place, so two processes starting together end up with the same single key.
 void createKeyFile(const QString &path)
 {
     const QString folder = keyFolder();
@@ -66,7 +66,8 @@ void createKeyFile(const QString &path)
     const bool written = writeAll(fd, key, sizeof key) && ::fsync(fd) == 0;
     ::close(fd);
     sodium_memzero(key, sizeof key);
-    if (written && ::link(temp.constData(), QFile::encodeName(path).constData()) != 0 && errno != EEXIST) {
+    // QFile::rename never replaces an existing file, so of two processes the first one's key stays.
+    if (written && !QFile::rename(QFile::decodeName(temp), path) && !QFile::exists(path)) {
         ::unlink(temp.constData());
         fail(QStringLiteral("The data protection key file %1 could not be created.").arg(path));
     }
