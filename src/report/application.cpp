@@ -5,7 +5,8 @@
 
 namespace qb::report {
 
-std::shared_ptr<Report> Application::OpenReport(const QString& path, const QString& baseFolder) const
+std::shared_ptr<Report> Application::OpenReport(const QString& path,
+                                                const QString& baseFolder) const
 {
     return std::make_shared<Report>(DefinitionReader::readFile(path, baseFolder), m_mailer);
 }

@@ -95,7 +95,8 @@ QVariant CellFormatter::typed(const QVariant& raw, const ColumnDefinition& colum
         if (d.isValid())
             return d;
     }
-    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong)
+    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt ||
+        v.typeId() == QMetaType::ULongLong)
         return v.toLongLong();
     if (v.typeId() == QMetaType::Float)
         return v.toDouble();
@@ -108,8 +109,9 @@ QString CellFormatter::text(const QVariant& value, const ColumnDefinition& colum
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return m_locale.toString(value.toDate(),
-                                 column.dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : column.dateFormat);
+        return m_locale.toString(value.toDate(), column.dateFormat.isEmpty()
+                                                     ? QStringLiteral("yyyy-MM-dd")
+                                                     : column.dateFormat);
     case QMetaType::QDateTime:
         return m_locale.toString(value.toDateTime(), column.dateFormat.isEmpty()
                                                          ? QStringLiteral("yyyy-MM-dd HH:mm")
@@ -174,7 +176,8 @@ QString CellFormatter::formatNumber(double value, const QString& pattern) const
     if (minIntegerDigits == 0 && digits.startsWith(u'0') && decimals > 0 && std::fabs(rounded) < 1)
         digits.remove(0, 1);
     else if (minIntegerDigits > 1) {
-        const qsizetype integerLength = decimals > 0 ? digits.indexOf(locale.decimalPoint()) : digits.size();
+        const qsizetype integerLength =
+            decimals > 0 ? digits.indexOf(locale.decimalPoint()) : digits.size();
         if (integerLength >= 0 && integerLength < minIntegerDigits)
             digits.prepend(QString(minIntegerDigits - integerLength, u'0'));
     }

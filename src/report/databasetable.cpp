@@ -4,8 +4,8 @@
 
 namespace qb::report {
 
-void DatabaseTable::SetLogOnInfo(const QString& server, const QString& database, const QString& user,
-                                 const QString& password)
+void DatabaseTable::SetLogOnInfo(const QString& server, const QString& database,
+                                 const QString& user, const QString& password)
 {
     m_logOn = LogOnInfo{server, database, user, password, true};
 }
@@ -13,10 +13,11 @@ void DatabaseTable::SetLogOnInfo(const QString& server, const QString& database,
 DatabaseTable& DatabaseTables::Item(int i)
 {
     if (i < 1 || i > m_tables.size())
-        throw ReportError(ReportError::IndexOutOfRange,
-                          QStringLiteral("Subscript out of range: table %1 does not exist (there are %2).")
-                              .arg(i)
-                              .arg(m_tables.size()));
+        throw ReportError(
+            ReportError::IndexOutOfRange,
+            QStringLiteral("Subscript out of range: table %1 does not exist (there are %2).")
+                .arg(i)
+                .arg(m_tables.size()));
     return m_tables[i - 1];
 }
 

@@ -41,7 +41,8 @@ public:
             m_xml.readNext();
             if (m_xml.isStartElement()) {
                 if (m_xml.name() != QLatin1String("report"))
-                    fail(QStringLiteral("the file must start with <report>, not <%1>.").arg(m_xml.name()));
+                    fail(QStringLiteral("the file must start with <report>, not <%1>.")
+                             .arg(m_xml.name()));
                 readReport();
                 break;
             }
@@ -65,11 +66,12 @@ public:
 private:
     [[noreturn]] void failAt(qint64 line, const QString& what) const
     {
-        throw ReportError(ReportError::InvalidDefinition,
-                          QStringLiteral("The report file \"%1\" is not a valid report definition: line %2: %3")
-                              .arg(m_fileName)
-                              .arg(line)
-                              .arg(what));
+        throw ReportError(
+            ReportError::InvalidDefinition,
+            QStringLiteral("The report file \"%1\" is not a valid report definition: line %2: %3")
+                .arg(m_fileName)
+                .arg(line)
+                .arg(what));
     }
     [[noreturn]] void fail(const QString& what) const { failAt(m_xml.lineNumber(), what); }
 
@@ -93,19 +95,27 @@ private:
                 fail(QStringLiteral("<%1> has no attribute \"%2\"%3.")
                          .arg(m_xml.name(), a.name(),
                               names.isEmpty() ? QString()
-                                              : QStringLiteral(" (it takes %1)").arg(names.join(QStringLiteral(", ")))));
+                                              : QStringLiteral(" (it takes %1)")
+                                                    .arg(names.join(QStringLiteral(", ")))));
             }
         }
     }
 
-    QString attr(const char* name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
-    bool hasAttr(const char* name) const { return m_xml.attributes().hasAttribute(QLatin1String(name)); }
+    QString attr(const char* name) const
+    {
+        return m_xml.attributes().value(QLatin1String(name)).toString();
+    }
+    bool hasAttr(const char* name) const
+    {
+        return m_xml.attributes().hasAttribute(QLatin1String(name));
+    }
 
     QString requiredAttr(const char* name)
     {
         const QString v = attr(name).trimmed();
         if (v.isEmpty())
-            fail(QStringLiteral("<%1> needs the attribute \"%2\".").arg(m_xml.name(), QLatin1String(name)));
+            fail(QStringLiteral("<%1> needs the attribute \"%2\".")
+                     .arg(m_xml.name(), QLatin1String(name)));
         return v;
     }
 
@@ -128,8 +138,9 @@ private:
         bool ok = false;
         const double v = t.trimmed().toDouble(&ok) * factor;
         if (!ok || !std::isfinite(v) || v < minimum || v > 100000)
-            fail(QStringLiteral("\"%1\" is not a length for \"%2\" (write points, or a number with pt, "
-                                "in, cm or mm; at least %3 pt).")
+            fail(QStringLiteral(
+                     "\"%1\" is not a length for \"%2\" (write points, or a number with pt, "
+                     "in, cm or mm; at least %3 pt).")
                      .arg(attr(name), QLatin1String(name))
                      .arg(minimum));
         return v;
@@ -145,7 +156,8 @@ private:
 
     void unknownElement(const char* parent)
     {
-        fail(QStringLiteral("the element <%1> is not known inside <%2>.").arg(m_xml.name(), QLatin1String(parent)));
+        fail(QStringLiteral("the element <%1> is not known inside <%2>.")
+                 .arg(m_xml.name(), QLatin1String(parent)));
     }
 
     // Skips text between elements, which must be blank.
@@ -159,7 +171,8 @@ private:
             if (m_xml.isEndElement() || m_xml.atEnd())
                 return false;
             if (m_xml.isCharacters() && !m_xml.isWhitespace())
-                fail(QStringLiteral("unexpected text \"%1\".").arg(m_xml.text().trimmed().left(40)));
+                fail(
+                    QStringLiteral("unexpected text \"%1\".").arg(m_xml.text().trimmed().left(40)));
         }
     }
 
@@ -167,7 +180,8 @@ private:
     {
         const QString name = m_xml.name().toString();
         if (seen.contains(name))
-            fail(QStringLiteral("<%1> appears twice inside <%2>.").arg(name, QLatin1String(parent)));
+            fail(
+                QStringLiteral("<%1> appears twice inside <%2>.").arg(name, QLatin1String(parent)));
         seen.insert(name);
     }
 
@@ -176,7 +190,8 @@ private:
         m_sawReport = true;
         allowAttributes({"version", "base"});
         if (hasAttr("version") && attr("version").trimmed() != QLatin1String("1"))
-            fail(QStringLiteral("version \"%1\" of the format is not known (this engine reads version 1).")
+            fail(QStringLiteral(
+                     "version \"%1\" of the format is not known (this engine reads version 1).")
                      .arg(attr("version")));
         m_def.baseFolder = attr("base").trimmed();
         QSet<QString> seen;
@@ -233,17 +248,21 @@ private:
         }
         if (ds.driver == QLatin1String("QSQLITE")) {
             if (ds.file.isEmpty())
-                fail(QStringLiteral("a QSQLITE data source needs the attribute \"file\" (the database "
-                                    "file, relative to the report file or absolute)."));
+                fail(QStringLiteral(
+                    "a QSQLITE data source needs the attribute \"file\" (the database "
+                    "file, relative to the report file or absolute)."));
             if (!ds.host.isEmpty() || !ds.database.isEmpty() || ds.port)
-                fail(QStringLiteral("a QSQLITE data source takes \"file\", not host, port or database."));
+                fail(QStringLiteral(
+                    "a QSQLITE data source takes \"file\", not host, port or database."));
         } else if (ds.driver == QLatin1String("QPSQL")) {
             if (ds.database.isEmpty())
                 fail(QStringLiteral("a QPSQL data source needs the attribute \"database\"."));
             if (!ds.file.isEmpty())
-                fail(QStringLiteral("a QPSQL data source takes host, port and database, not \"file\"."));
+                fail(QStringLiteral(
+                    "a QPSQL data source takes host, port and database, not \"file\"."));
         } else {
-            fail(QStringLiteral("the driver \"%1\" is not supported (use QSQLITE or QPSQL).").arg(attr("driver")));
+            fail(QStringLiteral("the driver \"%1\" is not supported (use QSQLITE or QPSQL).")
+                     .arg(attr("driver")));
         }
         if (nextChild())
             unknownElement("data");
@@ -286,8 +305,10 @@ private:
             if (!ok)
                 p.valueType = typeFromWord(typeText);
             if (!isParameterValueType(p.valueType))
-                fail(QStringLiteral("\"%1\" is not a parameter type (use 7 number, 9 boolean, 10 date, "
-                                    "12 text, 16 datetime or 22 any).").arg(typeText));
+                fail(QStringLiteral(
+                         "\"%1\" is not a parameter type (use 7 number, 9 boolean, 10 date, "
+                         "12 text, 16 datetime or 22 any).")
+                         .arg(typeText));
             p.prompt = attr("prompt");
             while (nextChild()) {
                 if (m_xml.name() != QLatin1String("default"))
@@ -298,9 +319,9 @@ private:
                     if (p.valueType == ParameterValueTypes::NoFixedType)
                         p.defaults << QVariant(text);
                     else
-                        p.defaults << coerceParameterValue(p.valueType, text,
-                                                           QStringLiteral("the default of \"%1\"").arg(p.name),
-                                                           QLocale::c());
+                        p.defaults << coerceParameterValue(
+                            p.valueType, text, QStringLiteral("the default of \"%1\"").arg(p.name),
+                            QLocale::c());
                 } catch (const ReportError& e) {
                     fail(e.description());
                 }
@@ -312,12 +333,18 @@ private:
     static int typeFromWord(const QString& word)
     {
         const QString w = word.trimmed().toLower();
-        if (w == QLatin1String("number")) return ParameterValueTypes::Number;
-        if (w == QLatin1String("boolean")) return ParameterValueTypes::Boolean;
-        if (w == QLatin1String("date")) return ParameterValueTypes::Date;
-        if (w == QLatin1String("text") || w == QLatin1String("string")) return ParameterValueTypes::Text;
-        if (w == QLatin1String("datetime")) return ParameterValueTypes::DateTime;
-        if (w == QLatin1String("any")) return ParameterValueTypes::NoFixedType;
+        if (w == QLatin1String("number"))
+            return ParameterValueTypes::Number;
+        if (w == QLatin1String("boolean"))
+            return ParameterValueTypes::Boolean;
+        if (w == QLatin1String("date"))
+            return ParameterValueTypes::Date;
+        if (w == QLatin1String("text") || w == QLatin1String("string"))
+            return ParameterValueTypes::Text;
+        if (w == QLatin1String("datetime"))
+            return ParameterValueTypes::DateTime;
+        if (w == QLatin1String("any"))
+            return ParameterValueTypes::NoFixedType;
         return -1;
     }
 
@@ -336,13 +363,16 @@ private:
                 }
             }
             if (!found)
-                fail(QStringLiteral("the page size \"%1\" is not known (A3, A4, A5, Letter, Legal).").arg(size));
+                fail(
+                    QStringLiteral("the page size \"%1\" is not known (A3, A4, A5, Letter, Legal).")
+                        .arg(size));
         }
         const QString orientation = attr("orientation").trimmed().toLower();
         if (orientation == QLatin1String("landscape"))
             std::swap(m.pageWidthPt, m.pageHeightPt);
         else if (!orientation.isEmpty() && orientation != QLatin1String("portrait"))
-            fail(QStringLiteral("the orientation \"%1\" is not known (portrait or landscape).").arg(attr("orientation")));
+            fail(QStringLiteral("the orientation \"%1\" is not known (portrait or landscape).")
+                     .arg(attr("orientation")));
         m.marginPt = lengthAttr("margin", m.marginPt, 0);
         m.fontSizePt = lengthAttr("font-size", m.fontSizePt, 4);
         if (hasAttr("row-height")) {
@@ -390,7 +420,8 @@ private:
         while (nextChild()) {
             if (m_xml.name() != QLatin1String("column"))
                 unknownElement("columns");
-            allowAttributes({"field", "heading", "width", "align", "format", "date-format", "type"});
+            allowAttributes(
+                {"field", "heading", "width", "align", "format", "date-format", "type"});
             ColumnDefinition c;
             c.line = int(m_xml.lineNumber());
             c.field = requiredAttr("field");
@@ -403,20 +434,31 @@ private:
             else if (align == QLatin1String("center") || align == QLatin1String("centre"))
                 c.align = Align::Center;
             else if (!align.isEmpty() && align != QLatin1String("left"))
-                fail(QStringLiteral("the alignment \"%1\" is not known (left, center or right).").arg(attr("align")));
+                fail(QStringLiteral("the alignment \"%1\" is not known (left, center or right).")
+                         .arg(attr("align")));
             c.numberFormat = attr("format");
             c.dateFormat = attr("date-format");
             const QString type = attr("type").trimmed().toLower();
-            if (type.isEmpty() || type == QLatin1String("auto")) c.type = ColumnType::Automatic;
-            else if (type == QLatin1String("number")) c.type = ColumnType::Number;
-            else if (type == QLatin1String("text")) c.type = ColumnType::Text;
-            else if (type == QLatin1String("date")) c.type = ColumnType::Date;
-            else if (type == QLatin1String("datetime")) c.type = ColumnType::DateTime;
-            else if (type == QLatin1String("boolean")) c.type = ColumnType::Boolean;
-            else fail(QStringLiteral("the column type \"%1\" is not known (auto, number, text, date, datetime, boolean).")
-                          .arg(attr("type")));
-            if (!c.numberFormat.isEmpty() && !c.numberFormat.contains(u'0') && !c.numberFormat.contains(u'#'))
-                fail(QStringLiteral("the number format \"%1\" holds no digit place (# or 0).").arg(c.numberFormat));
+            if (type.isEmpty() || type == QLatin1String("auto"))
+                c.type = ColumnType::Automatic;
+            else if (type == QLatin1String("number"))
+                c.type = ColumnType::Number;
+            else if (type == QLatin1String("text"))
+                c.type = ColumnType::Text;
+            else if (type == QLatin1String("date"))
+                c.type = ColumnType::Date;
+            else if (type == QLatin1String("datetime"))
+                c.type = ColumnType::DateTime;
+            else if (type == QLatin1String("boolean"))
+                c.type = ColumnType::Boolean;
+            else
+                fail(QStringLiteral("the column type \"%1\" is not known (auto, number, text, "
+                                    "date, datetime, boolean).")
+                         .arg(attr("type")));
+            if (!c.numberFormat.isEmpty() && !c.numberFormat.contains(u'0') &&
+                !c.numberFormat.contains(u'#'))
+                fail(QStringLiteral("the number format \"%1\" holds no digit place (# or 0).")
+                         .arg(c.numberFormat));
             m_def.columns << c;
             if (nextChild())
                 unknownElement("column");
@@ -427,7 +469,8 @@ private:
     {
         const QString table = field.contains(u'.') ? field.section(u'.', 0, 0) : QString();
         if (field.startsWith(u'{'))
-            fail(QStringLiteral("write the field \"%1\" without braces, as Table.Field.").arg(field));
+            fail(QStringLiteral("write the field \"%1\" without braces, as Table.Field.")
+                     .arg(field));
         if (!table.isEmpty())
             m_fieldTables << std::make_pair(table, int(m_xml.lineNumber()));
     }
@@ -457,7 +500,8 @@ private:
             return false;
         if (order == QLatin1String("descending"))
             return true;
-        fail(QStringLiteral("the order \"%1\" is not known (ascending or descending).").arg(attr("order")));
+        fail(QStringLiteral("the order \"%1\" is not known (ascending or descending).")
+                 .arg(attr("order")));
     }
 
     void readGroup()
@@ -494,13 +538,20 @@ private:
             t.line = int(m_xml.lineNumber());
             t.field = requiredAttr("field");
             const QString f = attr("function").trimmed().toLower();
-            if (f.isEmpty() || f == QLatin1String("sum")) t.function = TotalFunction::Sum;
-            else if (f == QLatin1String("count")) t.function = TotalFunction::Count;
-            else if (f == QLatin1String("average") || f == QLatin1String("avg")) t.function = TotalFunction::Average;
-            else if (f == QLatin1String("min") || f == QLatin1String("minimum")) t.function = TotalFunction::Minimum;
-            else if (f == QLatin1String("max") || f == QLatin1String("maximum")) t.function = TotalFunction::Maximum;
-            else fail(QStringLiteral("the total function \"%1\" is not known (sum, count, average, min, max).")
-                          .arg(attr("function")));
+            if (f.isEmpty() || f == QLatin1String("sum"))
+                t.function = TotalFunction::Sum;
+            else if (f == QLatin1String("count"))
+                t.function = TotalFunction::Count;
+            else if (f == QLatin1String("average") || f == QLatin1String("avg"))
+                t.function = TotalFunction::Average;
+            else if (f == QLatin1String("min") || f == QLatin1String("minimum"))
+                t.function = TotalFunction::Minimum;
+            else if (f == QLatin1String("max") || f == QLatin1String("maximum"))
+                t.function = TotalFunction::Maximum;
+            else
+                fail(QStringLiteral(
+                         "the total function \"%1\" is not known (sum, count, average, min, max).")
+                         .arg(attr("function")));
             const QString scope = attr("scope").trimmed().toLower();
             if (scope.isEmpty() || scope == QLatin1String("both")) {
                 t.perGroup = t.perReport = true;
@@ -511,7 +562,8 @@ private:
                 t.perGroup = false;
                 t.perReport = true;
             } else {
-                fail(QStringLiteral("the scope \"%1\" is not known (group, report or both).").arg(attr("scope")));
+                fail(QStringLiteral("the scope \"%1\" is not known (group, report or both).")
+                         .arg(attr("scope")));
             }
             m_def.totals << t;
             if (nextChild())
@@ -525,22 +577,29 @@ private:
         if (m_def.dataSource.driver.isEmpty())
             failAt(endLine, QStringLiteral("the report has no <data> element (its data source)."));
         if (m_def.tables.isEmpty())
-            failAt(m_dataLine, QStringLiteral("the report lists no <tables>; name at least one table the query reads."));
+            failAt(m_dataLine,
+                   QStringLiteral(
+                       "the report lists no <tables>; name at least one table the query reads."));
         if (m_def.query.trimmed().isEmpty())
-            failAt(m_def.queryLine ? m_def.queryLine : endLine, QStringLiteral("the report has no <query>."));
+            failAt(m_def.queryLine ? m_def.queryLine : endLine,
+                   QStringLiteral("the report has no <query>."));
 
         QStringList parameterNames;
         for (const ParameterDefinition& p : std::as_const(m_def.parameters))
             parameterNames << p.name;
 
-        const QString queryWhere = QStringLiteral("The report file \"%1\" is not a valid report definition: line %2")
-                                       .arg(m_fileName)
-                                       .arg(m_def.queryLine);
+        const QString queryWhere =
+            QStringLiteral("The report file \"%1\" is not a valid report definition: line %2")
+                .arg(m_fileName)
+                .arg(m_def.queryLine);
         const PreparedQueryText prepared = prepareQueryText(m_def.query, queryWhere);
         for (const QString& name : prepared.parameters)
             if (!parameterNames.contains(name, Qt::CaseInsensitive))
-                failAt(m_def.queryLine, QStringLiteral("the query names the parameter {?%1}, which <parameters> does not declare.")
-                                            .arg(name));
+                failAt(
+                    m_def.queryLine,
+                    QStringLiteral(
+                        "the query names the parameter {?%1}, which <parameters> does not declare.")
+                        .arg(name));
 
         try {
             SelectionFormula formula(m_def.selectionFormula);
@@ -551,7 +610,8 @@ private:
 
         for (const auto& [table, line] : std::as_const(m_fieldTables))
             if (!m_def.tables.contains(table, Qt::CaseInsensitive))
-                failAt(line, QStringLiteral("the field's table \"%1\" is not listed in <tables>.").arg(table));
+                failAt(line, QStringLiteral("the field's table \"%1\" is not listed in <tables>.")
+                                 .arg(table));
 
         QSet<QString> groupTotals, reportTotals;
         for (const TotalDefinition& t : std::as_const(m_def.totals)) {
@@ -560,15 +620,19 @@ private:
                 if (c.field.compare(t.field, Qt::CaseInsensitive) == 0)
                     found = true;
             if (!found)
-                failAt(t.line, QStringLiteral("the total's field \"%1\" is not one of the <columns>; a total "
-                                              "is shown under its column.").arg(t.field));
+                failAt(t.line, QStringLiteral(
+                                   "the total's field \"%1\" is not one of the <columns>; a total "
+                                   "is shown under its column.")
+                                   .arg(t.field));
             if (t.perGroup && m_def.group.field.isEmpty() && !t.perReport)
                 failAt(t.line, QStringLiteral("a group total needs a <group>."));
             const QString key = t.field.toLower();
-            if ((t.perGroup && !m_def.group.field.isEmpty() && groupTotals.contains(key))
-                || (t.perReport && reportTotals.contains(key)))
-                failAt(t.line, QStringLiteral("the column \"%1\" has two totals of the same scope; a column "
-                                              "shows one total per footer.").arg(t.field));
+            if ((t.perGroup && !m_def.group.field.isEmpty() && groupTotals.contains(key)) ||
+                (t.perReport && reportTotals.contains(key)))
+                failAt(t.line, QStringLiteral(
+                                   "the column \"%1\" has two totals of the same scope; a column "
+                                   "shows one total per footer.")
+                                   .arg(t.field));
             if (t.perGroup && !m_def.group.field.isEmpty())
                 groupTotals.insert(key);
             if (t.perReport)
@@ -576,8 +640,9 @@ private:
         }
 
         const PageMetrics& m = m_def.metrics;
-        const double printable = m.pageHeightPt - 2 * m.marginPt - m.titleHeightPt - m.pageHeaderHeightPt
-                               - m.headingHeightPt - m.pageFooterHeightPt - 2 * m.groupRowHeightPt;
+        const double printable = m.pageHeightPt - 2 * m.marginPt - m.titleHeightPt -
+                                 m.pageHeaderHeightPt - m.headingHeightPt - m.pageFooterHeightPt -
+                                 2 * m.groupRowHeightPt;
         if (printable < m.rowHeightPt || m.pageWidthPt - 2 * m.marginPt < 36)
             failAt(m_layoutLine ? m_layoutLine : endLine,
                    QStringLiteral("the margins leave no room for rows on the page."));
@@ -599,15 +664,18 @@ ReportDefinition DefinitionReader::readFile(const QString& path, const QString& 
 {
     QFile file(path);
     if (!QFileInfo(path).isFile())
-        throw ReportError(ReportError::FileNotFound,
-                          QStringLiteral("File not found: the report file \"%1\" does not exist.").arg(path));
+        throw ReportError(
+            ReportError::FileNotFound,
+            QStringLiteral("File not found: the report file \"%1\" does not exist.").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(ReportError::FileNotFound,
-                          QStringLiteral("The report file \"%1\" cannot be read: %2.").arg(path, file.errorString()));
+                          QStringLiteral("The report file \"%1\" cannot be read: %2.")
+                              .arg(path, file.errorString()));
     // A definition is a few kilobytes; anything huge is not one.
     if (file.size() > 16 * 1024 * 1024)
         throw ReportError(ReportError::InvalidDefinition,
-                          QStringLiteral("The report file \"%1\" is not a valid report definition: line 1: the file is too large.")
+                          QStringLiteral("The report file \"%1\" is not a valid report definition: "
+                                         "line 1: the file is too large.")
                               .arg(path));
     return readData(file.readAll(), QFileInfo(path).absoluteFilePath(), baseFolder);
 }
@@ -617,7 +685,8 @@ ReportDefinition DefinitionReader::readData(const QByteArray& data, const QStrin
 {
     if (data.trimmed().isEmpty())
         throw ReportError(ReportError::InvalidDefinition,
-                          QStringLiteral("The report file \"%1\" is not a valid report definition: line 1: the file is empty.")
+                          QStringLiteral("The report file \"%1\" is not a valid report definition: "
+                                         "line 1: the file is empty.")
                               .arg(fileName));
     Reader reader(data, fileName);
     return reader.read(baseFolder);

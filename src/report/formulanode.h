@@ -8,13 +8,14 @@
 
 namespace qb::report {
 
-enum class FormulaNodeKind {
-    Literal,    // value
-    Field,      // table, name; index once bound to the query's columns
-    Parameter,  // name; value once bound
-    Negate,     // args[0]
-    Not,        // args[0]
-    And,        // args[0], args[1]
+enum class FormulaNodeKind
+{
+    Literal,   // value
+    Field,     // table, name; index once bound to the query's columns
+    Parameter, // name; value once bound
+    Negate,    // args[0]
+    Not,       // args[0]
+    And,       // args[0], args[1]
     Or,
     Binary,     // op: = <> < <= > >= + - * / &
     InList,     // args[0] in [args[1..]]

@@ -21,13 +21,19 @@ struct FunctionArity
 const QHash<QString, FunctionArity>& functions()
 {
     static const QHash<QString, FunctionArity> table{
-        {QStringLiteral("UPPERCASE"), {1, 1}}, {QStringLiteral("LOWERCASE"), {1, 1}},
-        {QStringLiteral("TRIM"), {1, 1}},      {QStringLiteral("LENGTH"), {1, 1}},
-        {QStringLiteral("YEAR"), {1, 1}},      {QStringLiteral("MONTH"), {1, 1}},
-        {QStringLiteral("DAY"), {1, 1}},       {QStringLiteral("CURRENTDATE"), {0, 0}},
+        {QStringLiteral("UPPERCASE"), {1, 1}},
+        {QStringLiteral("LOWERCASE"), {1, 1}},
+        {QStringLiteral("TRIM"), {1, 1}},
+        {QStringLiteral("LENGTH"), {1, 1}},
+        {QStringLiteral("YEAR"), {1, 1}},
+        {QStringLiteral("MONTH"), {1, 1}},
+        {QStringLiteral("DAY"), {1, 1}},
+        {QStringLiteral("CURRENTDATE"), {0, 0}},
         {QStringLiteral("CURRENTDATETIME"), {0, 0}},
-        {QStringLiteral("ISNULL"), {1, 1}},    {QStringLiteral("TOTEXT"), {1, 2}},
-        {QStringLiteral("DATE"), {1, 3}},      {QStringLiteral("DATETIME"), {1, 6}},
+        {QStringLiteral("ISNULL"), {1, 1}},
+        {QStringLiteral("TOTEXT"), {1, 2}},
+        {QStringLiteral("DATE"), {1, 3}},
+        {QStringLiteral("DATETIME"), {1, 6}},
     };
     return table;
 }
@@ -49,12 +55,15 @@ private:
     using NodePtr = std::unique_ptr<FormulaNode>;
 
     const FormulaToken& peek() const { return m_tokens.at(m_pos); }
-    const FormulaToken& take() { return m_tokens.at(m_pos < m_tokens.size() - 1 ? m_pos++ : m_pos); }
+    const FormulaToken& take()
+    {
+        return m_tokens.at(m_pos < m_tokens.size() - 1 ? m_pos++ : m_pos);
+    }
 
     bool isKeyword(const FormulaToken& t, const char* word) const
     {
-        return t.type == FormulaTokenType::Identifier
-            && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return t.type == FormulaTokenType::Identifier &&
+               t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
     bool isOperator(const FormulaToken& t, const char* op) const
     {
@@ -69,7 +78,8 @@ private:
     void expect(FormulaTokenType type, const char* shown)
     {
         if (peek().type != type)
-            fail(peek().position, describeFound(QStringLiteral("\"%1\" expected").arg(QLatin1String(shown))));
+            fail(peek().position,
+                 describeFound(QStringLiteral("\"%1\" expected").arg(QLatin1String(shown))));
         take();
     }
 
@@ -181,7 +191,8 @@ private:
             args.push_back(std::move(left));
             args.push_back(parseConcat());
             if (!isKeyword(peek(), "to"))
-                fail(peek().position, describeFound(QStringLiteral("\"to\" or a list [a, b] expected after \"in\"")));
+                fail(peek().position, describeFound(QStringLiteral(
+                                          "\"to\" or a list [a, b] expected after \"in\"")));
             take();
             args.push_back(parseConcat());
             return make(FormulaNodeKind::InRange, pos, std::move(args));
@@ -294,21 +305,23 @@ private:
     NodePtr parseIdentifier()
     {
         const FormulaToken t = take();
-        if (t.text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-            || t.text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        if (t.text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+            t.text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
             auto node = make(FormulaNodeKind::Literal, t.position);
             node->value = t.text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             return node;
         }
-        static const char* const reserved[] = {"and", "or", "not", "in", "to", "like", "startswith"};
+        static const char* const reserved[] = {"and", "or",   "not",       "in",
+                                               "to",  "like", "startswith"};
         for (const char* word : reserved)
             if (isKeyword(t, word))
                 fail(t.position, QStringLiteral("a value expected, but \"%1\" found.").arg(t.text));
         const QString upper = t.text.toUpper();
         const auto it = functions().constFind(upper);
         if (it == functions().constEnd())
-            fail(t.position, QStringLiteral("\"%1\" is not a known function; fields are written {Table.Field}.")
-                                 .arg(t.text));
+            fail(t.position,
+                 QStringLiteral("\"%1\" is not a known function; fields are written {Table.Field}.")
+                     .arg(t.text));
         std::vector<NodePtr> args;
         if (peek().type == FormulaTokenType::LeftParen) {
             DepthGuard guard(*this, peek().position);
@@ -327,13 +340,16 @@ private:
             const QString wanted = it->min == it->max
                                        ? QString::number(it->min)
                                        : QStringLiteral("%1 to %2").arg(it->min).arg(it->max);
-            fail(t.position, QStringLiteral("%1 takes %2 argument(s), not %3.").arg(t.text, wanted).arg(count));
+            fail(t.position,
+                 QStringLiteral("%1 takes %2 argument(s), not %3.").arg(t.text, wanted).arg(count));
         }
         if (upper == QLatin1String("DATE") && count == 2)
             fail(t.position, QStringLiteral("Date takes a date-time or year, month and day."));
-        if (upper == QLatin1String("DATETIME") && count != 1 && count != 3 && count != 5 && count != 6)
-            fail(t.position, QStringLiteral("DateTime takes a value, or year, month, day and optionally "
-                                            "hour, minute and second."));
+        if (upper == QLatin1String("DATETIME") && count != 1 && count != 3 && count != 5 &&
+            count != 6)
+            fail(t.position,
+                 QStringLiteral("DateTime takes a value, or year, month, day and optionally "
+                                "hour, minute and second."));
         auto node = make(FormulaNodeKind::Call, t.position, std::move(args));
         node->name = upper;
         return node;

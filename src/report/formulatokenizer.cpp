@@ -22,8 +22,14 @@ namespace {
     throwFormulaError(ReportError::FormulaSyntax, position, what);
 }
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isIdentStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+bool isIdentPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 QVariant readDateLiteral(const QString& body, int position)
 {
@@ -39,7 +45,8 @@ QVariant readDateLiteral(const QString& body, int position)
             return dt;
     }
     syntax(position, QStringLiteral("\"#%1#\" is not a date; write dates as #yyyy-mm-dd# or "
-                                    "#yyyy-mm-dd hh:mm:ss#.").arg(body));
+                                    "#yyyy-mm-dd hh:mm:ss#.")
+                         .arg(body));
 }
 
 } // namespace
@@ -104,7 +111,8 @@ QList<FormulaToken> tokenizeFormula(const QString& text)
                 ++j;
             }
             if (!closed)
-                syntax(tok.position, QStringLiteral("the text that starts here has no closing %1.").arg(c));
+                syntax(tok.position,
+                       QStringLiteral("the text that starts here has no closing %1.").arg(c));
             tok.type = FormulaTokenType::String;
             tok.value = s;
             tok.text = s;
@@ -122,16 +130,20 @@ QList<FormulaToken> tokenizeFormula(const QString& text)
         } else if (c == u'{') {
             const qsizetype close = text.indexOf(u'}', i + 1);
             if (close < 0)
-                syntax(tok.position, QStringLiteral("the field that starts here has no closing }."));
+                syntax(tok.position,
+                       QStringLiteral("the field that starts here has no closing }."));
             const QString body = text.mid(i + 1, close - i - 1).trimmed();
             if (body.startsWith(u'?')) {
                 tok.type = FormulaTokenType::Parameter;
                 tok.text = body.mid(1).trimmed();
                 if (tok.text.isEmpty())
-                    syntax(tok.position, QStringLiteral("a parameter reference needs a name: {?Name}."));
+                    syntax(tok.position,
+                           QStringLiteral("a parameter reference needs a name: {?Name}."));
             } else if (body.startsWith(u'@')) {
-                syntax(tok.position, QStringLiteral("formula fields such as {%1} are not supported; "
-                                                    "use fields {Table.Field} and parameters {?Name}.").arg(body));
+                syntax(tok.position,
+                       QStringLiteral("formula fields such as {%1} are not supported; "
+                                      "use fields {Table.Field} and parameters {?Name}.")
+                           .arg(body));
             } else {
                 if (body.isEmpty())
                     syntax(tok.position, QStringLiteral("an empty field reference {}."));
@@ -144,7 +156,9 @@ QList<FormulaToken> tokenizeFormula(const QString& text)
                     tok.table = body.left(dot).trimmed();
                     tok.field = body.mid(dot + 1).trimmed();
                     if (tok.table.isEmpty() || tok.field.isEmpty())
-                        syntax(tok.position, QStringLiteral("\"{%1}\" is not a field; write {Table.Field}.").arg(body));
+                        syntax(tok.position,
+                               QStringLiteral("\"{%1}\" is not a field; write {Table.Field}.")
+                                   .arg(body));
                 }
             }
             i = close + 1;
@@ -170,16 +184,34 @@ QList<FormulaToken> tokenizeFormula(const QString& text)
             }
             if (!matched) {
                 switch (c.unicode()) {
-                case '=': case '<': case '>': case '+': case '-': case '*': case '/': case '&':
+                case '=':
+                case '<':
+                case '>':
+                case '+':
+                case '-':
+                case '*':
+                case '/':
+                case '&':
                     tok.type = FormulaTokenType::Operator;
                     break;
-                case '(': tok.type = FormulaTokenType::LeftParen; break;
-                case ')': tok.type = FormulaTokenType::RightParen; break;
-                case '[': tok.type = FormulaTokenType::LeftBracket; break;
-                case ']': tok.type = FormulaTokenType::RightBracket; break;
-                case ',': tok.type = FormulaTokenType::Comma; break;
+                case '(':
+                    tok.type = FormulaTokenType::LeftParen;
+                    break;
+                case ')':
+                    tok.type = FormulaTokenType::RightParen;
+                    break;
+                case '[':
+                    tok.type = FormulaTokenType::LeftBracket;
+                    break;
+                case ']':
+                    tok.type = FormulaTokenType::RightBracket;
+                    break;
+                case ',':
+                    tok.type = FormulaTokenType::Comma;
+                    break;
                 default:
-                    syntax(tok.position, QStringLiteral("the character \"%1\" is not expected here.").arg(c));
+                    syntax(tok.position,
+                           QStringLiteral("the character \"%1\" is not expected here.").arg(c));
                 }
                 tok.text = c;
                 ++i;

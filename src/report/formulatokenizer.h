@@ -6,7 +6,8 @@
 
 namespace qb::report {
 
-enum class FormulaTokenType {
+enum class FormulaTokenType
+{
     Number,
     String,
     Date,       // #2024-03-05#

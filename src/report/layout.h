@@ -76,6 +76,9 @@ struct LayoutPage
     QList<LayoutRow> rows;
 };
 
+// A run calls begin once, page for each page in order, then end. When a run fails part way
+// (a row the formula cannot evaluate, the database going away) it throws after begin without
+// calling end: the sink should then leave nothing half-written behind.
 class LayoutSink
 {
 public:

@@ -20,8 +20,8 @@ double Paginator::rowHeight(const PageMetrics& m, RowKind kind)
 
 double Paginator::rowSpace(const PageMetrics& m, int number)
 {
-    double space = m.pageHeightPt - 2 * m.marginPt - m.pageHeaderHeightPt - m.headingHeightPt
-                 - m.pageFooterHeightPt;
+    double space = m.pageHeightPt - 2 * m.marginPt - m.pageHeaderHeightPt - m.headingHeightPt -
+                   m.pageFooterHeightPt;
     if (number == 1)
         space -= m.titleHeightPt;
     return space;
@@ -52,8 +52,10 @@ QString Paginator::expand(const QString& text) const
     QString out = text;
     const QLocale locale;
     out.replace(QLatin1String("{page}"), QString::number(m_page.number));
-    out.replace(QLatin1String("{printdate}"), locale.toString(m_header.printed.date(), QLocale::ShortFormat));
-    out.replace(QLatin1String("{printtime}"), locale.toString(m_header.printed.time(), QStringLiteral("HH:mm")));
+    out.replace(QLatin1String("{printdate}"),
+                locale.toString(m_header.printed.date(), QLocale::ShortFormat));
+    out.replace(QLatin1String("{printtime}"),
+                locale.toString(m_header.printed.time(), QStringLiteral("HH:mm")));
     out.replace(QLatin1String("{title}"), m_header.title);
     return out;
 }

@@ -13,7 +13,8 @@ class Paginator
 {
 public:
     // The header and footer texts may hold {page}, {printdate}, {printtime} and {title}.
-    Paginator(LayoutSink& sink, const LayoutHeader& header, QString pageHeaderText, QString pageFooterText);
+    Paginator(LayoutSink& sink, const LayoutHeader& header, QString pageHeaderText,
+              QString pageFooterText);
 
     // keepWithNext: the row must not be the last on its page (a group heading).
     void add(LayoutRow row, bool keepWithNext = false);

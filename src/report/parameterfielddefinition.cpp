@@ -49,9 +49,11 @@ QVariant ParameterFieldDefinition::valueForRun() const
         return m_current.first();
     if (!m_def.defaults.isEmpty())
         return m_def.defaults.first();
-    throw ReportError(ReportError::ParameterMissing,
-                      QStringLiteral("The parameter \"%1\" has no value: give it a current value, or a "
-                                     "default in the report file.").arg(m_def.name));
+    throw ReportError(
+        ReportError::ParameterMissing,
+        QStringLiteral("The parameter \"%1\" has no value: give it a current value, or a "
+                       "default in the report file.")
+            .arg(m_def.name));
 }
 
 ParameterFieldDefinition& ParameterFieldDefinitions::Item(int i)

@@ -52,7 +52,10 @@ public:
     // The field of that name (letter case ignored), or nullptr.
     const ParameterFieldDefinition* find(const QString& name) const;
 
-    void append(ParameterDefinition definition) { m_fields.append(ParameterFieldDefinition(std::move(definition))); }
+    void append(ParameterDefinition definition)
+    {
+        m_fields.append(ParameterFieldDefinition(std::move(definition)));
+    }
 
 private:
     QList<ParameterFieldDefinition> m_fields;

@@ -58,21 +58,28 @@ bool isNumericType(const QVariant& v)
 bool isParameterValueType(int code)
 {
     using namespace ParameterValueTypes;
-    return code == Number || code == Boolean || code == Date || code == Text || code == DateTime
-        || code == NoFixedType;
+    return code == Number || code == Boolean || code == Date || code == Text || code == DateTime ||
+           code == NoFixedType;
 }
 
 QString parameterValueTypeName(int code)
 {
     using namespace ParameterValueTypes;
     switch (code) {
-    case Number: return QStringLiteral("a number");
-    case Boolean: return QStringLiteral("a Boolean value (True or False)");
-    case Date: return QStringLiteral("a date");
-    case Text: return QStringLiteral("a text");
-    case DateTime: return QStringLiteral("a date and time");
-    case NoFixedType: return QStringLiteral("a value");
-    default: return QStringLiteral("a value of type %1").arg(code);
+    case Number:
+        return QStringLiteral("a number");
+    case Boolean:
+        return QStringLiteral("a Boolean value (True or False)");
+    case Date:
+        return QStringLiteral("a date");
+    case Text:
+        return QStringLiteral("a text");
+    case DateTime:
+        return QStringLiteral("a date and time");
+    case NoFixedType:
+        return QStringLiteral("a value");
+    default:
+        return QStringLiteral("a value of type %1").arg(code);
     }
 }
 
@@ -170,8 +177,9 @@ QVariant coerceParameterValue(int valueType, const QVariant& value, const QStrin
 {
     using namespace ParameterValueTypes;
     if (value.isNull())
-        throw ReportError(ReportError::InvalidUseOfNull,
-                          QStringLiteral("Invalid use of Null: no value was given for %1.").arg(what));
+        throw ReportError(
+            ReportError::InvalidUseOfNull,
+            QStringLiteral("Invalid use of Null: no value was given for %1.").arg(what));
     switch (valueType) {
     case Number: {
         if (isNumericType(value))
@@ -239,7 +247,8 @@ QString ParameterValueText(const QVariant& value, const QLocale& locale)
     case QMetaType::QDate:
         return locale.toString(value.toDate(), shortDateFormat(locale));
     case QMetaType::QDateTime:
-        return locale.toString(value.toDateTime(), shortDateFormat(locale) + QStringLiteral(" HH:mm:ss"));
+        return locale.toString(value.toDateTime(),
+                               shortDateFormat(locale) + QStringLiteral(" HH:mm:ss"));
     default:
         return value.toString();
     }

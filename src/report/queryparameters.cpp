@@ -42,14 +42,18 @@ PreparedQueryText prepareQueryText(const QString& sql, const QString& where)
         } else if (c == u'{' && i + 1 < n && sql.at(i + 1) == u'?') {
             const qsizetype close = sql.indexOf(u'}', i + 2);
             if (close < 0)
-                throw ReportError(ReportError::InvalidDefinition,
-                                  QStringLiteral("%1: the parameter reference \"%2\" in the query has no closing \"}\".")
-                                      .arg(where, sql.mid(i, 20)));
+                throw ReportError(
+                    ReportError::InvalidDefinition,
+                    QStringLiteral(
+                        "%1: the parameter reference \"%2\" in the query has no closing \"}\".")
+                        .arg(where, sql.mid(i, 20)));
             const QString name = sql.mid(i + 2, close - i - 2).trimmed();
             if (name.isEmpty())
-                throw ReportError(ReportError::InvalidDefinition,
-                                  QStringLiteral("%1: the query holds a parameter reference without a name \"{?}\".")
-                                      .arg(where));
+                throw ReportError(
+                    ReportError::InvalidDefinition,
+                    QStringLiteral(
+                        "%1: the query holds a parameter reference without a name \"{?}\".")
+                        .arg(where));
             out.parameters << name;
             out.sql += u'?';
             i = close + 1;

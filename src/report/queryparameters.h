@@ -9,8 +9,8 @@ namespace qb::report {
 
 struct PreparedQueryText
 {
-    QString sql;               // the query with each {?Name} replaced by ?
-    QStringList parameters;    // the name behind each ?, in order (a name may repeat)
+    QString sql;            // the query with each {?Name} replaced by ?
+    QStringList parameters; // the name behind each ?, in order (a name may repeat)
 };
 
 // References inside quoted SQL literals, quoted identifiers and comments are left as written.

@@ -35,7 +35,8 @@ QString attachmentBaseName(const ReportDefinition& def)
 Report::Report() = default;
 
 Report::Report(ReportDefinition definition, std::shared_ptr<ExportMailer> mailer)
-    : m_def(std::make_shared<const ReportDefinition>(std::move(definition))), m_mailer(std::move(mailer))
+    : m_def(std::make_shared<const ReportDefinition>(std::move(definition))),
+      m_mailer(std::move(mailer))
 {
     for (const QString& t : m_def->tables)
         m_tables.append(t);
@@ -86,7 +87,8 @@ void Report::run(LayoutSink& sink)
     if (!m_def)
         noReport();
     ReportRunner::Request request{*m_def, m_parameters, m_tables.effectiveLogOn(), m_formula,
-                                  m_printTime.isValid() ? m_printTime : QDateTime::currentDateTime()};
+                                  m_printTime.isValid() ? m_printTime
+                                                        : QDateTime::currentDateTime()};
     ReportRunner(request).run(sink);
 }
 
@@ -98,9 +100,11 @@ void Report::Export(bool promptUser)
     const qb::report::ExportOptions& o = m_exportOptions;
     const QString extension = exportFileExtension(o.FormatType);
     if (extension.isEmpty())
-        throw ReportError(ReportError::ExportNotSupported,
-                          QStringLiteral("%1 is not an export format (use 31 PDF, 35 rich text, 27 or 29 "
-                                         "Excel, 32 HTML, 14 Word).").arg(o.FormatType));
+        throw ReportError(
+            ReportError::ExportNotSupported,
+            QStringLiteral("%1 is not an export format (use 31 PDF, 35 rich text, 27 or 29 "
+                           "Excel, 32 HTML, 14 Word).")
+                .arg(o.FormatType));
 
     if (o.DestinationType == ExportDestinationTypes::DiskFile) {
         QString path = o.FormatType == ExportFormatTypes::HTML ? o.HTMLFileName : o.DiskFileName;
@@ -109,8 +113,9 @@ void Report::Export(bool promptUser)
         if (path.isEmpty())
             throw ReportError(ReportError::ExportFailed,
                               QStringLiteral("The export has no file name (set %1).")
-                                  .arg(o.FormatType == ExportFormatTypes::HTML ? QStringLiteral("HTMLFileName")
-                                                                               : QStringLiteral("DiskFileName")));
+                                  .arg(o.FormatType == ExportFormatTypes::HTML
+                                           ? QStringLiteral("HTMLFileName")
+                                           : QStringLiteral("DiskFileName")));
         const QFileInfo target(path);
         if (!target.absoluteDir().exists())
             throw ReportError(ReportError::ExportFailed,
@@ -122,15 +127,18 @@ void Report::Export(bool promptUser)
     }
     if (o.DestinationType == ExportDestinationTypes::Mail) {
         if (!m_mailer)
-            throw ReportError(ReportError::ExportFailed,
-                              QStringLiteral("The export cannot be mailed: no mail service is installed."));
+            throw ReportError(
+                ReportError::ExportFailed,
+                QStringLiteral("The export cannot be mailed: no mail service is installed."));
         if (o.MailToList.trimmed().isEmpty())
-            throw ReportError(ReportError::ExportFailed,
-                              QStringLiteral("The export cannot be mailed: MailToList holds no recipient."));
+            throw ReportError(
+                ReportError::ExportFailed,
+                QStringLiteral("The export cannot be mailed: MailToList holds no recipient."));
         QTemporaryDir folder;
         if (!folder.isValid())
             throw ReportError(ReportError::ExportFailed,
-                              QStringLiteral("No temporary folder for the export: %1.").arg(folder.errorString()));
+                              QStringLiteral("No temporary folder for the export: %1.")
+                                  .arg(folder.errorString()));
         const QString name = attachmentBaseName(*m_def) + u'.' + extension;
         const QString path = folder.filePath(name);
         {
@@ -141,7 +149,8 @@ void Report::Export(bool promptUser)
         return;
     }
     throw ReportError(ReportError::ExportFailed,
-                      QStringLiteral("%1 is not an export destination (1 a disk file, 2 mail).").arg(o.DestinationType));
+                      QStringLiteral("%1 is not an export destination (1 a disk file, 2 mail).")
+                          .arg(o.DestinationType));
 }
 
 } // namespace qb::report

@@ -41,9 +41,10 @@ QString ReportConnection::resolveDatabaseFile(const ReportDefinition& def)
     for (const QString& c : std::as_const(candidates))
         if (QFileInfo(c).isFile())
             return QDir::cleanPath(c);
-    throw ReportError(ReportError::FileNotFound,
-                      QStringLiteral("File not found: the report's database file \"%1\" is not in %2.")
-                          .arg(file, candidates.join(QStringLiteral(" nor in "))));
+    throw ReportError(
+        ReportError::FileNotFound,
+        QStringLiteral("File not found: the report's database file \"%1\" is not in %2.")
+            .arg(file, candidates.join(QStringLiteral(" nor in "))));
 }
 
 ReportConnection::ReportConnection(const ReportDefinition& def, const LogOnInfo& logOn)
@@ -61,8 +62,9 @@ void ReportConnection::open(const ReportDefinition& def, const LogOnInfo& logOn)
 {
     const DataSourceDefinition& ds = def.dataSource;
     if (!QSqlDatabase::isDriverAvailable(ds.driver))
-        throw ReportError(ReportError::LogOnRefused,
-                          QStringLiteral("The database driver %1 is not installed.").arg(ds.driver));
+        throw ReportError(
+            ReportError::LogOnRefused,
+            QStringLiteral("The database driver %1 is not installed.").arg(ds.driver));
     m_sqlite = ds.driver == QLatin1String("QSQLITE");
     QString path;
     if (m_sqlite)
@@ -98,14 +100,16 @@ void ReportConnection::open(const ReportDefinition& def, const LogOnInfo& logOn)
         m_db.setPassword(logOn.password);
         QString options = ds.options;
         if (!options.contains(QLatin1String("connect_timeout")))
-            options += (options.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
+            options += (options.isEmpty() ? QString() : QStringLiteral(";")) +
+                       QStringLiteral("connect_timeout=10");
         m_db.setConnectOptions(options);
     }
     if (!m_db.open()) {
         const QString reason = driverText(m_db.lastError());
         if (m_sqlite)
             throw ReportError(ReportError::LogOnRefused,
-                              QStringLiteral("The report's database \"%1\" cannot be opened: %2").arg(path, reason));
+                              QStringLiteral("The report's database \"%1\" cannot be opened: %2")
+                                  .arg(path, reason));
         throw ReportError(ReportError::LogOnRefused,
                           QStringLiteral("Log-on to the database \"%1\" on %2 refused: %3")
                               .arg(m_db.databaseName(), m_db.hostName(), reason));

@@ -12,13 +12,13 @@ namespace qb::report {
 
 struct DataSourceDefinition
 {
-    QString driver;       // "QSQLITE" or "QPSQL"
-    QString file;         // QSQLITE: the database file as written (relative or absolute)
-    QString host;         // QPSQL
-    int port = 0;         // QPSQL; 0 leaves the driver's default
-    QString database;     // QPSQL
-    QString user;         // QPSQL: a default user name (never a password)
-    QString options;      // extra driver connect options, as QSqlDatabase::setConnectOptions takes them
+    QString driver;   // "QSQLITE" or "QPSQL"
+    QString file;     // QSQLITE: the database file as written (relative or absolute)
+    QString host;     // QPSQL
+    int port = 0;     // QPSQL; 0 leaves the driver's default
+    QString database; // QPSQL
+    QString user;     // QPSQL: a default user name (never a password)
+    QString options;  // extra driver connect options, as QSqlDatabase::setConnectOptions takes them
 };
 
 struct ParameterDefinition
@@ -30,11 +30,19 @@ struct ParameterDefinition
     int line = 0;
 };
 
-enum class ColumnType { Automatic, Number, Text, Date, DateTime, Boolean };
+enum class ColumnType
+{
+    Automatic,
+    Number,
+    Text,
+    Date,
+    DateTime,
+    Boolean
+};
 
 struct ColumnDefinition
 {
-    QString field;        // "Table.Field" or "Field", as written
+    QString field; // "Table.Field" or "Field", as written
     QString heading;
     double widthPt = 72;
     Align align = Align::Left;
@@ -51,11 +59,18 @@ struct SortDefinition
     int line = 0;
 };
 
-enum class TotalFunction { Sum, Count, Average, Minimum, Maximum };
+enum class TotalFunction
+{
+    Sum,
+    Count,
+    Average,
+    Minimum,
+    Maximum
+};
 
 struct TotalDefinition
 {
-    QString field;        // one of the columns' fields
+    QString field; // one of the columns' fields
     TotalFunction function = TotalFunction::Sum;
     bool perGroup = true;
     bool perReport = true;
@@ -64,17 +79,17 @@ struct TotalDefinition
 
 struct GroupDefinition
 {
-    QString field;        // empty: the report has no grouping
+    QString field; // empty: the report has no grouping
     bool descending = false;
-    QString headerText;   // "{value}" stands for the group's value
+    QString headerText; // "{value}" stands for the group's value
     QString footerText;
     int line = 0;
 };
 
 struct ReportDefinition
 {
-    QString filePath;     // the file it was read from
-    QString baseFolder;   // where relative data paths are resolved first (the original folder)
+    QString filePath;   // the file it was read from
+    QString baseFolder; // where relative data paths are resolved first (the original folder)
     QString title;
     QString description;
     DataSourceDefinition dataSource;

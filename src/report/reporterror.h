@@ -12,7 +12,8 @@ namespace qb::report {
 class ReportError : public std::exception
 {
 public:
-    enum Number {
+    enum Number
+    {
         IndexOutOfRange = 9,      // a table or parameter field beyond the report's count
         TypeMismatch = 13,        // a value that does not convert to its parameter's type
         FileNotFound = 53,        // the report file or its database file is missing
@@ -21,12 +22,12 @@ public:
         InvalidDefinition = 2001, // the report file is not a valid definition
         LogOnRefused = 2002,      // the database refused the connection or the log-on
         ParameterMissing = 2003,  // a parameter without a current value and without a default
-        FormulaSyntax = 2004,     // a selection formula that does not parse or names an unknown field
-        FormulaEvaluation = 2005, // a selection formula that fails on a row (mixed types)
-        QueryFailed = 2006,       // the report's query was refused or names an unknown field
-        NoReportOpen = 2007,      // an operation on the empty report object
-        ExportNotSupported = 2008,// an export format the engine does not write (yet)
-        ExportFailed = 2009,      // an export that cannot be written or mailed
+        FormulaSyntax = 2004, // a selection formula that does not parse or names an unknown field
+        FormulaEvaluation = 2005,  // a selection formula that fails on a row (mixed types)
+        QueryFailed = 2006,        // the report's query was refused or names an unknown field
+        NoReportOpen = 2007,       // an operation on the empty report object
+        ExportNotSupported = 2008, // an export format the engine does not write (yet)
+        ExportFailed = 2009,       // an export that cannot be written or mailed
     };
 
     ReportError(int number, QString description);

@@ -52,7 +52,8 @@ QVariant bindValue(const QVariant& v, bool sqlite)
         return v;
     // SQLite keeps dates as text in ISO form and Booleans as 0/1, so values are bound that way.
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime: {
         // Midnight is bound as the date alone, so that it equals a date stored without a time.
         const QDateTime dt = v.toDateTime();
@@ -60,8 +61,10 @@ QVariant bindValue(const QVariant& v, bool sqlite)
             return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    case QMetaType::Bool: return v.toBool() ? 1 : 0;
-    default: return v;
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
     }
 }
 
@@ -92,14 +95,15 @@ int resolveField(const QString& field, const QStringList& columns)
     return SelectionFormula::resolveColumn(field.left(dot), field.mid(dot + 1), columns);
 }
 
-[[noreturn]] void unknownField(const QString& what, const QString& field, int line, const ReportDefinition& def,
-                               const QStringList& columns)
+[[noreturn]] void unknownField(const QString& what, const QString& field, int line,
+                               const ReportDefinition& def, const QStringList& columns)
 {
-    throw ReportError(ReportError::QueryFailed,
-                      QStringLiteral("The %1 \"%2\" (line %3 of \"%4\") is not among the query's columns (%5).")
-                          .arg(what, field)
-                          .arg(line)
-                          .arg(def.filePath, fieldList(columns)));
+    throw ReportError(
+        ReportError::QueryFailed,
+        QStringLiteral("The %1 \"%2\" (line %3 of \"%4\") is not among the query's columns (%5).")
+            .arg(what, field)
+            .arg(line)
+            .arg(def.filePath, fieldList(columns)));
 }
 
 } // namespace
@@ -117,14 +121,15 @@ void ReportRunner::run(LayoutSink& sink)
         parameterNames << parameters.Item(i).Name();
     formula.checkNames(def.tables, parameterNames);
 
-    const PreparedQueryText prepared =
-        prepareQueryText(innerQuery(def.query), QStringLiteral("The query of \"%1\"").arg(def.filePath));
+    const PreparedQueryText prepared = prepareQueryText(
+        innerQuery(def.query), QStringLiteral("The query of \"%1\"").arg(def.filePath));
     QVariantList queryValues;
     for (const QString& name : prepared.parameters) {
         const ParameterFieldDefinition* p = parameters.find(name);
         if (!p)
             throw ReportError(ReportError::InvalidDefinition,
-                              QStringLiteral("The query of \"%1\" names the parameter {?%2}, which the report does not declare.")
+                              QStringLiteral("The query of \"%1\" names the parameter {?%2}, which "
+                                             "the report does not declare.")
                                   .arg(def.filePath, name));
         queryValues << p->valueForRun();
     }
@@ -152,7 +157,8 @@ void ReportRunner::run(LayoutSink& sink)
     QStringList columnNames;
     {
         QSqlQuery probe(db);
-        execute(probe, QStringLiteral("SELECT * FROM (\n%1\n) qb_probe WHERE 1 = 0").arg(prepared.sql));
+        execute(probe,
+                QStringLiteral("SELECT * FROM (\n%1\n) qb_probe WHERE 1 = 0").arg(prepared.sql));
         const QSqlRecord record = probe.record();
         for (int i = 0; i < record.count(); ++i)
             columnNames << record.fieldName(i);
@@ -179,7 +185,8 @@ void ReportRunner::run(LayoutSink& sink)
     if (!def.group.field.isEmpty()) {
         groupIndex = resolveField(def.group.field, columnNames);
         if (groupIndex < 0)
-            unknownField(QStringLiteral("group field"), def.group.field, def.group.line, def, columnNames);
+            unknownField(QStringLiteral("group field"), def.group.field, def.group.line, def,
+                         columnNames);
         groupColumn = int(columnIndex.indexOf(groupIndex));
     }
     QStringList orderTerms;
@@ -208,17 +215,23 @@ void ReportRunner::run(LayoutSink& sink)
         if (column < 0)
             unknownField(QStringLiteral("total field"), t.field, t.line, def, columnNames);
         if (t.perGroup && groupIndex >= 0)
-            groupTotals.push_back({column, columnIndex.at(column), t.function, TotalAccumulator(t.function, t.field)});
+            groupTotals.push_back({column, columnIndex.at(column), t.function,
+                                   TotalAccumulator(t.function, t.field)});
         if (t.perReport)
-            reportTotals.push_back({column, columnIndex.at(column), t.function, TotalAccumulator(t.function, t.field)});
+            reportTotals.push_back({column, columnIndex.at(column), t.function,
+                                    TotalAccumulator(t.function, t.field)});
     }
 
     formula.bind(def.tables, columnNames, [&](const QString& name, int position) -> QVariant {
         const ParameterFieldDefinition* p = parameters.find(name);
         if (!p)
-            throw ReportError(ReportError::FormulaSyntax,
-                              QStringLiteral("Error in the record selection formula at position %1: the report has "
-                                             "no parameter \"%2\".").arg(position).arg(name));
+            throw ReportError(
+                ReportError::FormulaSyntax,
+                QStringLiteral(
+                    "Error in the record selection formula at position %1: the report has "
+                    "no parameter \"%2\".")
+                    .arg(position)
+                    .arg(name));
         return p->valueForRun();
     });
 
@@ -257,9 +270,10 @@ void ReportRunner::run(LayoutSink& sink)
             if (slot.function == TotalFunction::Count)
                 format.numberFormat.clear();
             LayoutCell& cell = row.cells[slot.column];
-            cell.value = slot.function == TotalFunction::Minimum || slot.function == TotalFunction::Maximum
-                             ? formatter.typed(value, format)
-                             : value;
+            cell.value =
+                slot.function == TotalFunction::Minimum || slot.function == TotalFunction::Maximum
+                    ? formatter.typed(value, format)
+                    : value;
             cell.text = formatter.text(cell.value, format);
         }
         return row;
@@ -272,18 +286,21 @@ void ReportRunner::run(LayoutSink& sink)
         return label;
     };
     const QString groupFooterText =
-        !def.group.footerText.isEmpty() ? def.group.footerText
-                                        : (groupTotals.empty() ? QString() : QStringLiteral("Total {value}"));
+        !def.group.footerText.isEmpty()
+            ? def.group.footerText
+            : (groupTotals.empty() ? QString() : QStringLiteral("Total {value}"));
     const QString reportFooterText =
-        !def.reportFooterText.isEmpty() ? def.reportFooterText
-                                        : (reportTotals.empty() ? QString() : QStringLiteral("Grand total"));
+        !def.reportFooterText.isEmpty()
+            ? def.reportFooterText
+            : (reportTotals.empty() ? QString() : QStringLiteral("Grand total"));
 
     Paginator paginator(sink, header, def.pageHeaderText, def.pageFooterText);
     bool anyRow = false;
     QVariant currentGroup;
     auto closeGroup = [&]() {
         if (!groupFooterText.isEmpty() || !groupTotals.empty())
-            paginator.add(totalsRow(RowKind::GroupFooter, groupLabel(groupFooterText, currentGroup), groupTotals));
+            paginator.add(totalsRow(RowKind::GroupFooter, groupLabel(groupFooterText, currentGroup),
+                                    groupTotals));
         for (TotalSlot& slot : groupTotals)
             slot.accumulator.reset();
     };
@@ -324,7 +341,8 @@ void ReportRunner::run(LayoutSink& sink)
     }
     if (query.lastError().isValid())
         throw ReportError(ReportError::QueryFailed,
-                          QStringLiteral("Reading the rows of \"%1\" failed: %2").arg(def.filePath, driverText(query.lastError())));
+                          QStringLiteral("Reading the rows of \"%1\" failed: %2")
+                              .arg(def.filePath, driverText(query.lastError())));
     if (groupIndex >= 0 && anyRow)
         closeGroup();
     if (!reportFooterText.isEmpty())

@@ -15,30 +15,49 @@ namespace qb::report {
 
 namespace {
 
-enum class Kind { Null, Number, Text, Boolean, Date, DateTime };
+enum class Kind
+{
+    Null,
+    Number,
+    Text,
+    Boolean,
+    Date,
+    DateTime
+};
 
 Kind kindOf(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return Kind::Null;
     switch (v.typeId()) {
-    case QMetaType::Bool: return Kind::Boolean;
-    case QMetaType::QDate: return Kind::Date;
-    case QMetaType::QDateTime: return Kind::DateTime;
-    case QMetaType::QString: return Kind::Text;
-    default: return Kind::Number; // normalised values hold only these kinds
+    case QMetaType::Bool:
+        return Kind::Boolean;
+    case QMetaType::QDate:
+        return Kind::Date;
+    case QMetaType::QDateTime:
+        return Kind::DateTime;
+    case QMetaType::QString:
+        return Kind::Text;
+    default:
+        return Kind::Number; // normalised values hold only these kinds
     }
 }
 
 QString kindName(Kind k)
 {
     switch (k) {
-    case Kind::Null: return QStringLiteral("empty value");
-    case Kind::Number: return QStringLiteral("number");
-    case Kind::Text: return QStringLiteral("text");
-    case Kind::Boolean: return QStringLiteral("Boolean value");
-    case Kind::Date: return QStringLiteral("date");
-    case Kind::DateTime: return QStringLiteral("date-time");
+    case Kind::Null:
+        return QStringLiteral("empty value");
+    case Kind::Number:
+        return QStringLiteral("number");
+    case Kind::Text:
+        return QStringLiteral("text");
+    case Kind::Boolean:
+        return QStringLiteral("Boolean value");
+    case Kind::Date:
+        return QStringLiteral("date");
+    case Kind::DateTime:
+        return QStringLiteral("date-time");
     }
     return {};
 }
@@ -88,12 +107,18 @@ QString numberText(double d)
 QString toText(const QVariant& v)
 {
     switch (kindOf(v)) {
-    case Kind::Null: return {};
-    case Kind::Number: return numberText(v.toDouble());
-    case Kind::Text: return v.toString();
-    case Kind::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case Kind::DateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case Kind::Null:
+        return {};
+    case Kind::Number:
+        return numberText(v.toDouble());
+    case Kind::Text:
+        return v.toString();
+    case Kind::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case Kind::DateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     return {};
 }
@@ -112,15 +137,20 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b, int posit
     };
     if (ka == kb) {
         switch (ka) {
-        case Kind::Number: return cmp(a.toDouble(), b.toDouble());
+        case Kind::Number:
+            return cmp(a.toDouble(), b.toDouble());
         case Kind::Text: {
             const int c = QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
-        case Kind::Boolean: return cmp(int(a.toBool()), int(b.toBool()));
-        case Kind::Date: return cmp(a.toDate(), b.toDate());
-        case Kind::DateTime: return cmp(a.toDateTime(), b.toDateTime());
-        case Kind::Null: break;
+        case Kind::Boolean:
+            return cmp(int(a.toBool()), int(b.toBool()));
+        case Kind::Date:
+            return cmp(a.toDate(), b.toDate());
+        case Kind::DateTime:
+            return cmp(a.toDateTime(), b.toDateTime());
+        case Kind::Null:
+            break;
         }
     }
     const bool aDate = ka == Kind::Date || ka == Kind::DateTime;
@@ -136,7 +166,7 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b, int posit
         if (ko == Kind::Date || ko == Kind::DateTime) {
             if (auto dt = parseDateTimeText(text, QLocale::c()))
                 converted = ko == Kind::Date && dt->time() == QTime(0, 0) ? QVariant(dt->date())
-                                                                            : QVariant(*dt);
+                                                                          : QVariant(*dt);
         } else if (ko == Kind::Number) {
             if (auto d = parseNumberText(text, QLocale::c()))
                 converted = *d;
@@ -149,8 +179,8 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b, int posit
         return textFirst ? compareValues(converted, other, position)
                          : compareValues(other, converted, position);
     }
-    if ((ka == Kind::Boolean && kb == Kind::Number) || (ka == Kind::Number && kb == Kind::Boolean))
-    {
+    if ((ka == Kind::Boolean && kb == Kind::Number) ||
+        (ka == Kind::Number && kb == Kind::Boolean)) {
         auto flag = [](const QVariant& v, Kind k) {
             return k == Kind::Boolean ? int(v.toBool()) : int(v.toDouble() != 0.0);
         };
@@ -162,9 +192,12 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b, int posit
 bool truth(const QVariant& v, int position)
 {
     switch (kindOf(v)) {
-    case Kind::Null: return false;
-    case Kind::Boolean: return v.toBool();
-    case Kind::Number: return v.toDouble() != 0.0;
+    case Kind::Null:
+        return false;
+    case Kind::Boolean:
+        return v.toBool();
+    case Kind::Number:
+        return v.toDouble() != 0.0;
     default:
         evalError(position, QStringLiteral("a %1 (\"%2\") is not true or false.")
                                 .arg(kindName(kindOf(v)), toText(v)));
@@ -220,6 +253,18 @@ bool wildcardMatch(const QString& textIn, const QString& patternIn)
     return p == pattern.size();
 }
 
+// A date moved by a number of days; a whole number keeps a date a date.
+QVariant shiftDate(const QVariant& date, double days, int position)
+{
+    // Ten thousand years either way is more than any calendar question needs, and keeps the
+    // arithmetic inside the integer range.
+    if (!std::isfinite(days) || std::fabs(days) > 3650000.0)
+        evalError(position, QStringLiteral("a date cannot be moved by %1 days.").arg(days));
+    if (date.typeId() == QMetaType::QDate && std::floor(days) == days)
+        return date.toDate().addDays(qint64(days));
+    return asDateTime(date).addMSecs(qint64(std::llround(days * 86400000.0)));
+}
+
 QVariant isoDateOrText(const QVariant& v)
 {
     if (v.typeId() != QMetaType::QString)
@@ -266,7 +311,8 @@ SelectionFormula::~SelectionFormula() = default;
 SelectionFormula::SelectionFormula(SelectionFormula&&) noexcept = default;
 SelectionFormula& SelectionFormula::operator=(SelectionFormula&&) noexcept = default;
 
-int SelectionFormula::resolveColumn(const QString& table, const QString& field, const QStringList& columns)
+int SelectionFormula::resolveColumn(const QString& table, const QString& field,
+                                    const QStringList& columns)
 {
     if (!table.isEmpty()) {
         const QString qualified = table + u'.' + field;
@@ -285,7 +331,8 @@ void SelectionFormula::checkNames(const QStringList& tables, const QStringList& 
     if (!m_root)
         return;
     walk(*m_root, [&](const FormulaNode& n) {
-        if (n.kind == FormulaNodeKind::Field && !n.table.isEmpty() && !containsName(tables, n.table))
+        if (n.kind == FormulaNodeKind::Field && !n.table.isEmpty() &&
+            !containsName(tables, n.table))
             throwFormulaError(ReportError::FormulaSyntax, n.position,
                               QStringLiteral("the report has no table \"%1\" (its tables: %2).")
                                   .arg(n.table, tables.join(QStringLiteral(", "))));
@@ -301,7 +348,8 @@ void SelectionFormula::bind(const QStringList& tables, const QStringList& column
     if (!m_root)
         return;
     walk(*m_root, [&](const FormulaNode& n) {
-        if (n.kind == FormulaNodeKind::Field && !n.table.isEmpty() && !containsName(tables, n.table))
+        if (n.kind == FormulaNodeKind::Field && !n.table.isEmpty() &&
+            !containsName(tables, n.table))
             throwFormulaError(ReportError::FormulaSyntax, n.position,
                               QStringLiteral("the report has no table \"%1\" (its tables: %2).")
                                   .arg(n.table, tables.join(QStringLiteral(", "))));
@@ -310,10 +358,11 @@ void SelectionFormula::bind(const QStringList& tables, const QStringList& column
         if (n.kind == FormulaNodeKind::Field) {
             n.index = resolveColumn(n.table, n.name, columns);
             if (n.index < 0)
-                throwFormulaError(ReportError::FormulaSyntax, n.position,
-                                  QStringLiteral("the field {%1} is not among the query's columns (%2).")
-                                      .arg(n.table.isEmpty() ? n.name : n.table + u'.' + n.name,
-                                           columns.join(QStringLiteral(", "))));
+                throwFormulaError(
+                    ReportError::FormulaSyntax, n.position,
+                    QStringLiteral("the field {%1} is not among the query's columns (%2).")
+                        .arg(n.table.isEmpty() ? n.name : n.table + u'.' + n.name,
+                             columns.join(QStringLiteral(", "))));
         } else if (n.kind == FormulaNodeKind::Parameter) {
             n.value = normalise(parameter(n.name, n.position));
         }
@@ -339,7 +388,8 @@ QVariant SelectionFormula::eval(const FormulaNode& node, const QVariantList& row
         return node.value;
     case FormulaNodeKind::Field:
         if (node.index < 0 || node.index >= row.size())
-            evalError(node.position, QStringLiteral("the field {%1} is not bound to a column.").arg(node.name));
+            evalError(node.position,
+                      QStringLiteral("the field {%1} is not bound to a column.").arg(node.name));
         return normalise(row.at(node.index));
     case FormulaNodeKind::Parameter:
         return node.value;
@@ -352,11 +402,11 @@ QVariant SelectionFormula::eval(const FormulaNode& node, const QVariantList& row
     case FormulaNodeKind::Not:
         return !truth(eval(*node.args[0], row), node.position);
     case FormulaNodeKind::And:
-        return truth(eval(*node.args[0], row), node.position)
-            && truth(eval(*node.args[1], row), node.position);
+        return truth(eval(*node.args[0], row), node.position) &&
+               truth(eval(*node.args[1], row), node.position);
     case FormulaNodeKind::Or:
-        return truth(eval(*node.args[0], row), node.position)
-            || truth(eval(*node.args[1], row), node.position);
+        return truth(eval(*node.args[0], row), node.position) ||
+               truth(eval(*node.args[1], row), node.position);
     case FormulaNodeKind::Binary: {
         QVariant a = eval(*node.args[0], row);
         QVariant b = eval(*node.args[1], row);
@@ -368,16 +418,21 @@ QVariant SelectionFormula::eval(const FormulaNode& node, const QVariantList& row
         }
         if (op == QLatin1String("&"))
             return toText(a) + toText(b);
-        if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<")
-            || op == QLatin1String("<=") || op == QLatin1String(">") || op == QLatin1String(">=")) {
+        if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
+            op == QLatin1String("<=") || op == QLatin1String(">") || op == QLatin1String(">=")) {
             const auto c = compareValues(a, b, node.position);
             if (!c)
                 return false; // an empty value meets no comparison
-            if (op == QLatin1String("=")) return *c == 0;
-            if (op == QLatin1String("<>")) return *c != 0;
-            if (op == QLatin1String("<")) return *c < 0;
-            if (op == QLatin1String("<=")) return *c <= 0;
-            if (op == QLatin1String(">")) return *c > 0;
+            if (op == QLatin1String("="))
+                return *c == 0;
+            if (op == QLatin1String("<>"))
+                return *c != 0;
+            if (op == QLatin1String("<"))
+                return *c < 0;
+            if (op == QLatin1String("<="))
+                return *c <= 0;
+            if (op == QLatin1String(">"))
+                return *c > 0;
             return *c >= 0;
         }
         const Kind ka = kindOf(a), kb = kindOf(b);
@@ -387,18 +442,12 @@ QVariant SelectionFormula::eval(const FormulaNode& node, const QVariantList& row
             if (ka == Kind::Text && kb == Kind::Text)
                 return a.toString() + b.toString();
             if ((ka == Kind::Date || ka == Kind::DateTime) && kb == Kind::Number) {
-                const double days = b.toDouble();
-                if (ka == Kind::Date && std::floor(days) == days)
-                    return a.toDate().addDays(qint64(days));
-                return asDateTime(a).addMSecs(qint64(days * 86400000.0));
+                return shiftDate(a, b.toDouble(), node.position);
             }
         }
         if (op == QLatin1String("-") && (ka == Kind::Date || ka == Kind::DateTime)) {
             if (kb == Kind::Number) {
-                const double days = b.toDouble();
-                if (ka == Kind::Date && std::floor(days) == days)
-                    return a.toDate().addDays(-qint64(days));
-                return asDateTime(a).addMSecs(-qint64(days * 86400000.0));
+                return shiftDate(a, -b.toDouble(), node.position);
             }
             if (kb == Kind::Date || kb == Kind::DateTime) {
                 if (ka == Kind::Date && kb == Kind::Date)
@@ -408,9 +457,12 @@ QVariant SelectionFormula::eval(const FormulaNode& node, const QVariantList& row
         }
         const double x = number(a, node.position, "the value before the operator");
         const double y = number(b, node.position, "the value after the operator");
-        if (op == QLatin1String("+")) return x + y;
-        if (op == QLatin1String("-")) return x - y;
-        if (op == QLatin1String("*")) return x * y;
+        if (op == QLatin1String("+"))
+            return x + y;
+        if (op == QLatin1String("-"))
+            return x - y;
+        if (op == QLatin1String("*"))
+            return x * y;
         if (y == 0.0)
             evalError(node.position, QStringLiteral("division by zero."));
         return x / y;
@@ -492,7 +544,8 @@ QVariant SelectionFormula::call(const FormulaNode& node, const QVariantList& row
     auto part = [&](int i, const char* role) {
         const double v = number(args.at(i), node.position, role);
         if (std::floor(v) != v || std::fabs(v) > 1e6)
-            evalError(node.position, QStringLiteral("%1 must be a whole number.").arg(QLatin1String(role)));
+            evalError(node.position,
+                      QStringLiteral("%1 must be a whole number.").arg(QLatin1String(role)));
         return int(v);
     };
     if (f == QLatin1String("DATE")) {
@@ -500,20 +553,21 @@ QVariant SelectionFormula::call(const FormulaNode& node, const QVariantList& row
             return dateTimeOf(first, node.position, "the value of Date").date();
         const QDate d(part(0, "the year"), part(1, "the month"), part(2, "the day"));
         if (!d.isValid())
-            evalError(node.position, QStringLiteral("Date(%1, %2, %3) is not a date.")
-                                         .arg(toText(args.at(0)), toText(args.at(1)), toText(args.at(2))));
+            evalError(node.position,
+                      QStringLiteral("Date(%1, %2, %3) is not a date.")
+                          .arg(toText(args.at(0)), toText(args.at(1)), toText(args.at(2))));
         return d;
     }
     if (f == QLatin1String("DATETIME")) {
         if (args.size() == 1)
             return dateTimeOf(first, node.position, "the value of DateTime");
         const QDate d(part(0, "the year"), part(1, "the month"), part(2, "the day"));
-        const QTime t = args.size() >= 5
-                            ? QTime(part(3, "the hour"), part(4, "the minute"),
-                                    args.size() == 6 ? part(5, "the second") : 0)
-                            : QTime(0, 0);
+        const QTime t = args.size() >= 5 ? QTime(part(3, "the hour"), part(4, "the minute"),
+                                                 args.size() == 6 ? part(5, "the second") : 0)
+                                         : QTime(0, 0);
         if (!d.isValid() || !t.isValid())
-            evalError(node.position, QStringLiteral("the values of DateTime are not a date and time."));
+            evalError(node.position,
+                      QStringLiteral("the values of DateTime are not a date and time."));
         return QDateTime(d, t);
     }
     evalError(node.position, QStringLiteral("\"%1\" is not a known function.").arg(f));

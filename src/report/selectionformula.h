@@ -35,7 +35,8 @@ public:
     // A field resolves to the column named "Table.Field", else to the column named "Field";
     // names compare without letter case. Throws ReportError FormulaSyntax for an unknown one.
     // The lookup may throw (a parameter without a value).
-    void bind(const QStringList& tables, const QStringList& columns, const ParameterLookup& parameter);
+    void bind(const QStringList& tables, const QStringList& columns,
+              const ParameterLookup& parameter);
 
     // The day CurrentDate gives (the run's print time).
     void setNow(const QDateTime& now) { m_now = now; }
@@ -48,7 +49,8 @@ public:
     QVariant evaluate(const QVariantList& row) const;
 
     // The column index a {Table.Field} or "Table.Field" reference resolves to, or -1.
-    static int resolveColumn(const QString& table, const QString& field, const QStringList& columns);
+    static int resolveColumn(const QString& table, const QString& field,
+                             const QStringList& columns);
 
 private:
     QVariant eval(const FormulaNode& node, const QVariantList& row) const;

@@ -59,9 +59,11 @@ void TotalAccumulator::add(const QVariant& value)
         } else if (auto d = parseNumberText(value.toString(), QLocale::c())) {
             m_sum += *d;
         } else {
-            throw ReportError(ReportError::TypeMismatch,
-                              QStringLiteral("Type mismatch: the total of \"%1\" needs numbers, but a row holds \"%2\".")
-                                  .arg(m_field, value.toString().left(60)));
+            throw ReportError(
+                ReportError::TypeMismatch,
+                QStringLiteral(
+                    "Type mismatch: the total of \"%1\" needs numbers, but a row holds \"%2\".")
+                    .arg(m_field, value.toString().left(60)));
         }
         break;
     }
@@ -88,11 +90,15 @@ void TotalAccumulator::reset()
 QVariant TotalAccumulator::result() const
 {
     switch (m_function) {
-    case TotalFunction::Sum: return m_count ? QVariant(m_sum) : QVariant();
-    case TotalFunction::Count: return m_count;
-    case TotalFunction::Average: return m_count ? QVariant(m_sum / double(m_count)) : QVariant();
+    case TotalFunction::Sum:
+        return m_count ? QVariant(m_sum) : QVariant();
+    case TotalFunction::Count:
+        return m_count;
+    case TotalFunction::Average:
+        return m_count ? QVariant(m_sum / double(m_count)) : QVariant();
     case TotalFunction::Minimum:
-    case TotalFunction::Maximum: return m_extreme;
+    case TotalFunction::Maximum:
+        return m_extreme;
     }
     return {};
 }

@@ -54,11 +54,14 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("tables");
         QTest::addColumn<QList<int>>("parameterTypes");
-        QTest::newRow("parameters") << "orders.rpt" << "Orders by Customer"
-                                    << QStringList{"Orders", "Customers"} << QList<int>{7, 9, 12, 16};
-        QTest::newRow("grouped") << "regions.rpt" << "Sales by Region" << QStringList{"Orders", "Customers"}
+        QTest::newRow("parameters") << "orders.rpt"
+                                    << "Orders by Customer" << QStringList{"Orders", "Customers"}
+                                    << QList<int>{7, 9, 12, 16};
+        QTest::newRow("grouped") << "regions.rpt"
+                                 << "Sales by Region" << QStringList{"Orders", "Customers"}
                                  << QList<int>{};
-        QTest::newRow("postgresql") << "pg-sales.rpt" << "Sales by Region (PostgreSQL)"
+        QTest::newRow("postgresql") << "pg-sales.rpt"
+                                    << "Sales by Region (PostgreSQL)"
                                     << QStringList{"Orders", "Customers"} << QList<int>{7};
     }
     void examplesOpen()
@@ -91,7 +94,8 @@ private slots:
         QCOMPARE(fields.Item(1).DefaultValue(3), QVariant(500.0));
         QCOMPARE(fields.Item(2).DefaultValue(2), QVariant(true));
         QCOMPARE(fields.Item(3).DefaultValue(2), QVariant(QStringLiteral("North")));
-        QCOMPARE(fields.Item(4).DefaultValue(1), QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
+        QCOMPARE(fields.Item(4).DefaultValue(1),
+                 QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
         QCOMPARE(fields.Item(3).NumberOfDefaultValues(), 5);
         try {
             fields.Item(1).DefaultValue(4);
@@ -108,43 +112,57 @@ private slots:
         QTest::addColumn<QString>("fragment");
         QTest::newRow("not xml") << QByteArray("this is no report") << 1 << "not well formed";
         QTest::newRow("empty file") << QByteArray() << 1 << "the file is empty";
-        QTest::newRow("wrong root") << QByteArray("<?xml version=\"1.0\"?>\n<rapport/>") << 2 << "<rapport>";
-        QTest::newRow("unclosed element") << replaced("<title>T</title>", "<title>T") << 4 << "not well formed";
-        QTest::newRow("unknown element") << replaced("<title>T</title>", "<titel>T</titel>") << 3 << "<titel>";
-        QTest::newRow("unknown attribute") << replaced("<column field=\"Orders.Amount\"/>",
-                                                       "<column field=\"Orders.Amount\" widht=\"3\"/>")
-                                           << 13 << "widht";
+        QTest::newRow("wrong root")
+            << QByteArray("<?xml version=\"1.0\"?>\n<rapport/>") << 2 << "<rapport>";
+        QTest::newRow("unclosed element")
+            << replaced("<title>T</title>", "<title>T") << 4 << "not well formed";
+        QTest::newRow("unknown element")
+            << replaced("<title>T</title>", "<titel>T</titel>") << 3 << "<titel>";
+        QTest::newRow("unknown attribute")
+            << replaced("<column field=\"Orders.Amount\"/>",
+                        "<column field=\"Orders.Amount\" widht=\"3\"/>")
+            << 13 << "widht";
         QTest::newRow("unknown driver") << replaced("QSQLITE", "QODBC") << 4 << "QODBC";
-        QTest::newRow("sqlite without file") << replaced(" file=\"sales.db\"", "") << 4 << "\"file\"";
-        QTest::newRow("no tables") << replaced("<tables><table name=\"Orders\"/></tables>", "") << 4 << "<tables>";
-        QTest::newRow("bad parameter type") << replaced("type=\"7\"", "type=\"8\"") << 7 << "not a parameter type";
-        QTest::newRow("default of wrong type") << replaced("<default>0</default>", "<default>zero</default>")
-                                               << 7 << "not a number";
-        QTest::newRow("query names unknown parameter") << replaced("{?Min}", "{?Max}") << 9 << "{?Max}";
-        QTest::newRow("unclosed parameter reference") << replaced("{?Min}", "{?Min") << 9 << "closing";
-        QTest::newRow("formula syntax") << replaced("{Orders.Amount} > 1", "{Orders.Amount} > ") << 10
-                                        << "position 18";
-        QTest::newRow("formula unknown table") << replaced("{Orders.Amount} > 1", "{Order.Amount} > 1") << 10
-                                               << "no table \"Order\"";
-        QTest::newRow("formula unknown parameter") << replaced("{Orders.Amount} > 1", "{?Nope} > 1") << 10
-                                                   << "no parameter \"Nope\"";
-        QTest::newRow("total not a column") << replaced("<total field=\"Orders.Amount\"/>",
-                                                        "<total field=\"Orders.Qty\"/>")
-                                            << 15 << "Orders.Qty";
-        QTest::newRow("bad total function") << replaced("<total field=\"Orders.Amount\"/>",
-                                                        "<total field=\"Orders.Amount\" function=\"median\"/>")
-                                            << 15 << "median";
+        QTest::newRow("sqlite without file")
+            << replaced(" file=\"sales.db\"", "") << 4 << "\"file\"";
+        QTest::newRow("no tables")
+            << replaced("<tables><table name=\"Orders\"/></tables>", "") << 4 << "<tables>";
+        QTest::newRow("bad parameter type")
+            << replaced("type=\"7\"", "type=\"8\"") << 7 << "not a parameter type";
+        QTest::newRow("default of wrong type")
+            << replaced("<default>0</default>", "<default>zero</default>") << 7 << "not a number";
+        QTest::newRow("query names unknown parameter")
+            << replaced("{?Min}", "{?Max}") << 9 << "{?Max}";
+        QTest::newRow("unclosed parameter reference")
+            << replaced("{?Min}", "{?Min") << 9 << "closing";
+        QTest::newRow("formula syntax")
+            << replaced("{Orders.Amount} > 1", "{Orders.Amount} > ") << 10 << "position 18";
+        QTest::newRow("formula unknown table")
+            << replaced("{Orders.Amount} > 1", "{Order.Amount} > 1") << 10 << "no table \"Order\"";
+        QTest::newRow("formula unknown parameter")
+            << replaced("{Orders.Amount} > 1", "{?Nope} > 1") << 10 << "no parameter \"Nope\"";
+        QTest::newRow("total not a column")
+            << replaced("<total field=\"Orders.Amount\"/>", "<total field=\"Orders.Qty\"/>") << 15
+            << "Orders.Qty";
+        QTest::newRow("bad total function")
+            << replaced("<total field=\"Orders.Amount\"/>",
+                        "<total field=\"Orders.Amount\" function=\"median\"/>")
+            << 15 << "median";
         QTest::newRow("bad width") << replaced("<column field=\"Orders.Amount\"/>",
                                                "<column field=\"Orders.Amount\" width=\"wide\"/>")
                                    << 13 << "not a length";
-        QTest::newRow("column of unlisted table") << replaced("<column field=\"Orders.Amount\"/>",
-                                                              "<column field=\"Clients.Name\"/>")
-                                                  << 13 << "\"Clients\"";
-        QTest::newRow("no query") << replaced("<query>SELECT * FROM Orders WHERE Amount >= {?Min}</query>", "")
-                                  << 18 << "no <query>";
-        QTest::newRow("twice") << replaced("<title>T</title>", "<title>T</title><title>U</title>") << 3 << "twice";
-        QTest::newRow("text where none belongs") << replaced("<tables>", "<tables>stray") << 5 << "stray";
-        QTest::newRow("unknown version") << replaced("version=\"1\"", "version=\"2\"") << 2 << "version \"2\"";
+        QTest::newRow("column of unlisted table")
+            << replaced("<column field=\"Orders.Amount\"/>", "<column field=\"Clients.Name\"/>")
+            << 13 << "\"Clients\"";
+        QTest::newRow("no query")
+            << replaced("<query>SELECT * FROM Orders WHERE Amount >= {?Min}</query>", "") << 18
+            << "no <query>";
+        QTest::newRow("twice") << replaced("<title>T</title>", "<title>T</title><title>U</title>")
+                               << 3 << "twice";
+        QTest::newRow("text where none belongs")
+            << replaced("<tables>", "<tables>stray") << 5 << "stray";
+        QTest::newRow("unknown version")
+            << replaced("version=\"1\"", "version=\"2\"") << 2 << "version \"2\"";
     }
     void invalid()
     {
@@ -159,7 +177,8 @@ private slots:
         } catch (const ReportError& e) {
             QCOMPARE(e.number(), int(ReportError::InvalidDefinition));
             QVERIFY2(e.description().contains(path), qPrintable(e.description()));
-            QVERIFY2(e.description().contains(QStringLiteral("line %1:").arg(line)), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("line %1:").arg(line)),
+                     qPrintable(e.description()));
             QVERIFY2(e.description().contains(fragment), qPrintable(e.description()));
         }
     }
@@ -188,9 +207,9 @@ private slots:
     void baseFolder()
     {
         QTemporaryDir dir;
-        const QString path =
-            reporttest::writeFile(dir.filePath("b.rpt"), replaced("<report version=\"1\">",
-                                                                  "<report version=\"1\" base=\"/srv/reports\">"));
+        const QString path = reporttest::writeFile(
+            dir.filePath("b.rpt"),
+            replaced("<report version=\"1\">", "<report version=\"1\" base=\"/srv/reports\">"));
         QCOMPARE(DefinitionReader::readFile(path).baseFolder, QStringLiteral("/srv/reports"));
         QCOMPARE(DefinitionReader::readFile(path, "/other").baseFolder, QStringLiteral("/other"));
     }

@@ -38,15 +38,19 @@ private slots:
         QTest::newRow("text") << 12 << QVariant("O'Brien") << QVariant("O'Brien") << 0;
         QTest::newRow("text empty") << 12 << QVariant("") << QVariant("") << 0;
         QTest::newRow("text from null") << 12 << QVariant() << none << 94;
-        QTest::newRow("date-time ISO") << 16 << QVariant("2024-03-05 10:30:00")
-                                       << QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 30))) << 0;
-        QTest::newRow("date-time from a date") << 16 << QVariant("2024-03-05")
-                                               << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << 0;
-        QTest::newRow("date-time locale form") << 16 << QVariant("5 Mar 2024 10:30:00")
-                                               << QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 30))) << 0;
+        QTest::newRow("date-time ISO")
+            << 16 << QVariant("2024-03-05 10:30:00")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 30))) << 0;
+        QTest::newRow("date-time from a date")
+            << 16 << QVariant("2024-03-05") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
+            << 0;
+        QTest::newRow("date-time locale form")
+            << 16 << QVariant("5 Mar 2024 10:30:00")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 30))) << 0;
         QTest::newRow("date-time 25 o'clock") << 16 << QVariant("2024-03-05 25:70") << none << 13;
         QTest::newRow("date-time from letters") << 16 << QVariant("soon") << none << 13;
-        QTest::newRow("any type passes as stored") << 22 << QVariant("{?x}") << QVariant("{?x}") << 0;
+        QTest::newRow("any type passes as stored")
+            << 22 << QVariant("{?x}") << QVariant("{?x}") << 0;
     }
     void convert()
     {
@@ -80,7 +84,8 @@ private slots:
         QTest::newRow("whole number") << 7 << QVariant(42.0);
         QTest::newRow("boolean") << 9 << QVariant(false);
         QTest::newRow("text") << 12 << QVariant(QStringLiteral("North"));
-        QTest::newRow("date-time") << 16 << QVariant(QDateTime(QDate(2003, 11, 30), QTime(23, 5, 9)));
+        QTest::newRow("date-time")
+            << 16 << QVariant(QDateTime(QDate(2003, 11, 30), QTime(23, 5, 9)));
     }
     void textRoundTrip()
     {
@@ -95,14 +100,16 @@ private slots:
 
     void addCurrentValueConverts()
     {
-        auto report = Application().OpenReport(QDir(reporttest::examplesDir()).filePath("orders.rpt"));
+        auto report =
+            Application().OpenReport(QDir(reporttest::examplesDir()).filePath("orders.rpt"));
         auto& fields = report->ParameterFields();
         fields.Item(1).AddCurrentValue(QStringLiteral("250"));
         QCOMPARE(fields.Item(1).CurrentValue(), QVariant(250.0));
         fields.Item(2).AddCurrentValue(true);
         fields.Item(3).AddCurrentValue(QStringLiteral("West"));
         fields.Item(4).AddCurrentValue(QDate(2024, 2, 1));
-        QCOMPARE(fields.Item(4).CurrentValue(), QVariant(QDateTime(QDate(2024, 2, 1), QTime(0, 0))));
+        QCOMPARE(fields.Item(4).CurrentValue(),
+                 QVariant(QDateTime(QDate(2024, 2, 1), QTime(0, 0))));
         for (int i = 1; i <= 4; ++i)
             QVERIFY(fields.Item(i).HasCurrentValue());
         report->ClearParameters();
@@ -126,7 +133,8 @@ private slots:
         QFETCH(int, field);
         QFETCH(QVariant, value);
         QFETCH(int, error);
-        auto report = Application().OpenReport(QDir(reporttest::examplesDir()).filePath("orders.rpt"));
+        auto report =
+            Application().OpenReport(QDir(reporttest::examplesDir()).filePath("orders.rpt"));
         auto& p = report->ParameterFields().Item(field);
         try {
             p.AddCurrentValue(value);
@@ -141,7 +149,8 @@ private slots:
     // Stored values go to the fields by position; one more than there are fields fails.
     void moreStoredValuesThanFields()
     {
-        auto report = Application().OpenReport(QDir(reporttest::examplesDir()).filePath("pg-sales.rpt"));
+        auto report =
+            Application().OpenReport(QDir(reporttest::examplesDir()).filePath("pg-sales.rpt"));
         const QStringList stored{"100", "200"};
         int k = 1;
         try {

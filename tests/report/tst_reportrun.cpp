@@ -22,7 +22,8 @@ QString example(const char* name)
 }
 
 // A report whose query binds a text parameter; the database file is the example's.
-QByteArray regionQueryReport(const QString& database, const char* parameterDefaults = "<default>North</default>")
+QByteArray regionQueryReport(const QString& database,
+                             const char* parameterDefaults = "<default>North</default>")
 {
     return QStringLiteral(R"(<?xml version="1.0"?>
 <report>
@@ -93,18 +94,20 @@ private slots:
         QStringList labels;
         for (const auto& r : headers)
             labels << r.label;
-        QCOMPARE(labels, (QStringList{"Region: East", "Region: North", "Region: South", "Region: West"}));
+        QCOMPARE(labels,
+                 (QStringList{"Region: East", "Region: North", "Region: South", "Region: West"}));
 
         const auto footers = sink.rows(RowKind::GroupFooter);
         QCOMPARE(footers.size(), 4);
         QCOMPARE(footers.at(0).label, QStringLiteral("Total for East"));
         QCOMPARE(footers.at(0).cells.at(3).text, QStringLiteral("3,722.06"));
         QCOMPARE(footers.at(0).cells.at(3).value.toDouble(), 3722.06);
-        QCOMPARE(footers.at(0).cells.at(1).value, QVariant(qlonglong(8)));  // count of customers' rows
+        QCOMPARE(footers.at(0).cells.at(1).value,
+                 QVariant(qlonglong(8))); // count of customers' rows
         QCOMPARE(footers.at(1).cells.at(3).text, QStringLiteral("5,326.07"));
-        QCOMPARE(footers.at(0).cells.at(0).value, QVariant(QDate(2024, 6, 13)));  // max date
+        QCOMPARE(footers.at(0).cells.at(0).value, QVariant(QDate(2024, 6, 13))); // max date
         QCOMPARE(footers.at(0).cells.at(0).text, QStringLiteral("13.06.2024"));
-        QCOMPARE(footers.at(0).cells.at(2).text, QStringLiteral("Berg"));  // min rep
+        QCOMPARE(footers.at(0).cells.at(2).text, QStringLiteral("Berg")); // min rep
 
         const auto grand = sink.rows(RowKind::ReportFooter);
         QCOMPARE(grand.size(), 1);
@@ -118,7 +121,8 @@ private slots:
         QCOMPARE(details.size(), 40);
         QCOMPARE(details.at(0).cells.at(0).value.typeId(), QMetaType::QDate);
         for (int i = 1; i < 8; ++i)
-            QVERIFY(details.at(i - 1).cells.at(0).value.toDate() <= details.at(i).cells.at(0).value.toDate());
+            QVERIFY(details.at(i - 1).cells.at(0).value.toDate() <=
+                    details.at(i).cells.at(0).value.toDate());
     }
 
     void pagesAreCutByMetrics()
@@ -141,7 +145,8 @@ private slots:
                 used += Paginator::rowHeight(m, r.kind);
                 details += r.kind == RowKind::Detail;
             }
-            QVERIFY2(used <= Paginator::rowSpace(m, page.number) + 1e-6, qPrintable(QString::number(used)));
+            QVERIFY2(used <= Paginator::rowSpace(m, page.number) + 1e-6,
+                     qPrintable(QString::number(used)));
             QVERIFY(page.rows.last().kind != RowKind::GroupHeader);
         }
         QCOMPARE(details, 40);
@@ -196,9 +201,10 @@ private slots:
         p.Item(4).AddCurrentValue(QStringLiteral("2024-02-01 00:00:00"));
         reporttest::CollectSink sink;
         report->run(sink);
-        const int expected = countRows(
-            "SELECT count(*) FROM Orders o JOIN Customers c USING (CustomerID) WHERE o.Amount >= 500 AND o.Paid "
-            "AND o.OrderDate >= '2024-02-01' AND lower(c.Region) = 'north'");
+        const int expected =
+            countRows("SELECT count(*) FROM Orders o JOIN Customers c USING (CustomerID) WHERE "
+                      "o.Amount >= 500 AND o.Paid "
+                      "AND o.OrderDate >= '2024-02-01' AND lower(c.Region) = 'north'");
         QVERIFY(expected > 0);
         QCOMPARE(sink.rows(RowKind::Detail).size(), expected);
         for (const QString& date : sink.column(1))
@@ -216,7 +222,8 @@ private slots:
     void parameterWithoutValueFails()
     {
         QTemporaryDir dir;
-        const QString path = reporttest::writeFile(dir.filePath("r.rpt"), regionQueryReport(example("sales.db"), ""));
+        const QString path = reporttest::writeFile(dir.filePath("r.rpt"),
+                                                   regionQueryReport(example("sales.db"), ""));
         auto report = Application().OpenReport(path);
         reporttest::CollectSink sink;
         try {
@@ -245,7 +252,8 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, rows);
         QTemporaryDir dir;
-        const QString path = reporttest::writeFile(dir.filePath("r.rpt"), regionQueryReport(example("sales.db"), ""));
+        const QString path = reporttest::writeFile(dir.filePath("r.rpt"),
+                                                   regionQueryReport(example("sales.db"), ""));
         auto report = Application().OpenReport(path);
         report->ParameterFields().Item(1).AddCurrentValue(value);
         reporttest::CollectSink sink;
@@ -263,13 +271,17 @@ private slots:
         auto south = app.OpenReport(example("orders.rpt"));
         north->ParameterFields().Item(3).AddCurrentValue(QStringLiteral("North"));
         south->ParameterFields().Item(3).AddCurrentValue(QStringLiteral("South"));
-        south->SetRecordSelectionFormula(QStringLiteral("{Customers.Region} = {?Region} and {Orders.Paid}"));
+        south->SetRecordSelectionFormula(
+            QStringLiteral("{Customers.Region} = {?Region} and {Orders.Paid}"));
         reporttest::CollectSink a, b;
         // A run inside another run's sink: the two connections must not meet.
         class Nested : public LayoutSink
         {
         public:
-            Nested(Report& other, LayoutSink& otherSink, LayoutSink& mine) : r(other), s(otherSink), m(mine) {}
+            Nested(Report& other, LayoutSink& otherSink, LayoutSink& mine)
+                : r(other), s(otherSink), m(mine)
+            {
+            }
             void begin(const LayoutHeader& h) override
             {
                 r.run(s);
@@ -283,16 +295,19 @@ private slots:
         } nested(*south, b, a);
         north->run(nested);
         QCOMPARE(a.rows(RowKind::Detail).size(), 12);
-        QCOMPARE(b.rows(RowKind::Detail).size(), countRows("SELECT count(*) FROM Orders JOIN Customers USING "
-                                                           "(CustomerID) WHERE Region = 'South' AND Paid"));
-        QCOMPARE(north->RecordSelectionFormula(), QStringLiteral("{?Region} = \"All\" or {Customers.Region} = {?Region}"));
+        QCOMPARE(b.rows(RowKind::Detail).size(),
+                 countRows("SELECT count(*) FROM Orders JOIN Customers USING "
+                           "(CustomerID) WHERE Region = 'South' AND Paid"));
+        QCOMPARE(north->RecordSelectionFormula(),
+                 QStringLiteral("{?Region} = \"All\" or {Customers.Region} = {?Region}"));
     }
 
     void logOnIsIgnoredBySqlite()
     {
         auto report = Application().OpenReport(example("regions.rpt"));
         for (int i = 1; i <= report->Tables().Count(); ++i)
-            report->Tables().Item(i).SetLogOnInfo(QString(), QString(), QStringLiteral("sa"), QStringLiteral("pw"));
+            report->Tables().Item(i).SetLogOnInfo(QString(), QString(), QStringLiteral("sa"),
+                                                  QStringLiteral("pw"));
         NamedSink sink;
         report->run(sink);
         QVERIFY(sink.rows > 40);
@@ -312,7 +327,8 @@ private slots:
             QFAIL("a plain copy found sales.db");
         } catch (const ReportError& e) {
             QCOMPARE(e.number(), int(ReportError::FileNotFound));
-            QVERIFY2(e.description().contains(QStringLiteral("sales.db")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("sales.db")),
+                     qPrintable(e.description()));
         }
         NamedSink viaArgument;
         Application().OpenReport(copy, reporttest::examplesDir())->run(viaArgument);
@@ -340,7 +356,8 @@ private slots:
         QTemporaryDir dir;
         QFile::copy(example("sales.db"), dir.filePath("sales.db"));
         QByteArray text = regionQueryReport(QStringLiteral("sales.db"));
-        text.replace("SELECT o.OrderID", "DELETE FROM Orders RETURNING OrderID, 1 AS Region, 2 AS Literal --");
+        text.replace("SELECT o.OrderID",
+                     "DELETE FROM Orders RETURNING OrderID, 1 AS Region, 2 AS Literal --");
         auto report = Application().OpenReport(reporttest::writeFile(dir.filePath("w.rpt"), text));
         NamedSink sink;
         QVERIFY_THROWS_EXCEPTION(ReportError, report->run(sink));

@@ -43,12 +43,14 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
             db.setDatabaseName(m_dir.filePath("people.db"));
             QVERIFY(db.open());
             QSqlQuery q(db);
-            QVERIFY(q.exec("CREATE TABLE People (ID INTEGER PRIMARY KEY, Name TEXT, Region TEXT, Amount REAL, "
-                           "Joined DATE, Active BOOLEAN, Note TEXT)"));
+            QVERIFY(q.exec(
+                "CREATE TABLE People (ID INTEGER PRIMARY KEY, Name TEXT, Region TEXT, Amount REAL, "
+                "Joined DATE, Active BOOLEAN, Note TEXT)"));
             const QVariantList rows[] = {
                 {1, "Anna", "North", 120.5, "2024-01-15", 1, "x"},
                 {2, "bob", "north", 80, "2024-02-01", 0, QVariant()},
@@ -137,9 +139,12 @@ private slots:
             {"{People.Name} > 5", "E2005@15"},
             {"{People.Amount} / 0 > 1", "E2005@17"},
             {"{People.Name}", "E2005@1"},
+            {"{People.Joined} + 1e300 > #2024-01-01#", "E2005@17"},
+            {"{People.Joined} - 222222222222222222222222 > #2024-01-01#", "E2005@17"},
         };
         for (const auto& [formula, expected] : cases)
-            QTest::newRow(formula[0] ? formula : "(empty)") << QString::fromUtf8(formula) << QString::fromUtf8(expected);
+            QTest::newRow(formula[0] ? formula : "(empty)")
+                << QString::fromUtf8(formula) << QString::fromUtf8(expected);
     }
     void select()
     {

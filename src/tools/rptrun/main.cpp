@@ -26,11 +26,16 @@ int formatFromText(const QString& text)
     if (ok)
         return code;
     const QString t = text.toLower();
-    if (t == QLatin1String("pdf")) return ExportFormatTypes::PDF;
-    if (t == QLatin1String("rtf")) return ExportFormatTypes::RichText;
-    if (t == QLatin1String("xls") || t == QLatin1String("excel")) return ExportFormatTypes::Excel;
-    if (t == QLatin1String("htm") || t == QLatin1String("html")) return ExportFormatTypes::HTML;
-    if (t == QLatin1String("doc") || t == QLatin1String("word")) return ExportFormatTypes::Word;
+    if (t == QLatin1String("pdf"))
+        return ExportFormatTypes::PDF;
+    if (t == QLatin1String("rtf"))
+        return ExportFormatTypes::RichText;
+    if (t == QLatin1String("xls") || t == QLatin1String("excel"))
+        return ExportFormatTypes::Excel;
+    if (t == QLatin1String("htm") || t == QLatin1String("html"))
+        return ExportFormatTypes::HTML;
+    if (t == QLatin1String("doc") || t == QLatin1String("word"))
+        return ExportFormatTypes::Word;
     return -1;
 }
 
@@ -44,7 +49,8 @@ void printInfo(Report& report, QTextStream& out)
     out << '\n';
     for (int i = 1; i <= report.ParameterFields().Count(); ++i) {
         const ParameterFieldDefinition& p = report.ParameterFields().Item(i);
-        out << "Parameter " << i << ": " << p.Name() << " (type " << p.ValueType() << ") \"" << p.Prompt() << "\"";
+        out << "Parameter " << i << ": " << p.Name() << " (type " << p.ValueType() << ") \""
+            << p.Prompt() << "\"";
         for (int n = 1; n <= p.NumberOfDefaultValues(); ++n)
             out << (n == 1 ? " defaults: " : ", ") << ParameterValueText(p.DefaultValue(n));
         out << '\n';
@@ -65,34 +71,44 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Runs a Quillbay report definition and prints the selected rows, or exports them."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("report"), QStringLiteral("The report file (.rpt)."));
-    const QCommandLineOption param({QStringLiteral("p"), QStringLiteral("parameter")},
-                                   QStringLiteral("A parameter value: Name=Value, or a Value for the next "
-                                                  "parameter in order. Repeatable."),
-                                   QStringLiteral("value"));
-    const QCommandLineOption formula({QStringLiteral("f"), QStringLiteral("formula")},
-                                     QStringLiteral("The record selection formula (replaces the report's)."),
-                                     QStringLiteral("formula"));
+    parser.addPositionalArgument(QStringLiteral("report"),
+                                 QStringLiteral("The report file (.rpt)."));
+    const QCommandLineOption param(
+        {QStringLiteral("p"), QStringLiteral("parameter")},
+        QStringLiteral("A parameter value: Name=Value, or a Value for the next "
+                       "parameter in order. Repeatable."),
+        QStringLiteral("value"));
+    const QCommandLineOption formula(
+        {QStringLiteral("f"), QStringLiteral("formula")},
+        QStringLiteral("The record selection formula (replaces the report's)."),
+        QStringLiteral("formula"));
     const QCommandLineOption user({QStringLiteral("u"), QStringLiteral("user")},
-                                  QStringLiteral("Database user for the log-on."), QStringLiteral("user"));
+                                  QStringLiteral("Database user for the log-on."),
+                                  QStringLiteral("user"));
     const QCommandLineOption password({QStringLiteral("w"), QStringLiteral("password")},
                                       QStringLiteral("Database password for the log-on."),
                                       QStringLiteral("password"));
-    const QCommandLineOption server({QStringLiteral("s"), QStringLiteral("server")},
-                                    QStringLiteral("Database server for the log-on, host or host:port."),
-                                    QStringLiteral("server"));
-    const QCommandLineOption base({QStringLiteral("b"), QStringLiteral("base")},
-                                  QStringLiteral("The folder relative data paths are looked for in first."),
-                                  QStringLiteral("folder"));
-    const QCommandLineOption exportFormat({QStringLiteral("x"), QStringLiteral("export")},
-                                          QStringLiteral("Export format: pdf, rtf, xls, htm, doc or a format code."),
-                                          QStringLiteral("format"));
+    const QCommandLineOption server(
+        {QStringLiteral("s"), QStringLiteral("server")},
+        QStringLiteral("Database server for the log-on, host or host:port."),
+        QStringLiteral("server"));
+    const QCommandLineOption base(
+        {QStringLiteral("b"), QStringLiteral("base")},
+        QStringLiteral("The folder relative data paths are looked for in first."),
+        QStringLiteral("folder"));
+    const QCommandLineOption exportFormat(
+        {QStringLiteral("x"), QStringLiteral("export")},
+        QStringLiteral("Export format: pdf, rtf, xls, htm, doc or a format code."),
+        QStringLiteral("format"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The export file."), QStringLiteral("file"));
-    const QCommandLineOption info({QStringLiteral("i"), QStringLiteral("info")},
-                                  QStringLiteral("Print the report's title, tables and parameters, and run nothing."));
-    const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Mark where each page begins."));
-    parser.addOptions({param, formula, user, password, server, base, exportFormat, output, info, pages});
+    const QCommandLineOption info(
+        {QStringLiteral("i"), QStringLiteral("info")},
+        QStringLiteral("Print the report's title, tables and parameters, and run nothing."));
+    const QCommandLineOption pages(QStringLiteral("pages"),
+                                   QStringLiteral("Mark where each page begins."));
+    parser.addOptions(
+        {param, formula, user, password, server, base, exportFormat, output, info, pages});
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1) {
@@ -101,16 +117,16 @@ int main(int argc, char* argv[])
     }
     try {
         Application engine;
-        std::shared_ptr<Report> report = engine.OpenReport(parser.positionalArguments().constFirst(),
-                                                           parser.value(base));
+        std::shared_ptr<Report> report =
+            engine.OpenReport(parser.positionalArguments().constFirst(), parser.value(base));
         if (parser.isSet(info)) {
             printInfo(*report, out);
             return 0;
         }
         if (parser.isSet(user) || parser.isSet(password) || parser.isSet(server))
             for (int i = 1; i <= report->Tables().Count(); ++i)
-                report->Tables().Item(i).SetLogOnInfo(parser.value(server), QString(), parser.value(user),
-                                                      parser.value(password));
+                report->Tables().Item(i).SetLogOnInfo(parser.value(server), QString(),
+                                                      parser.value(user), parser.value(password));
         int next = 1;
         for (const QString& given : parser.values(param)) {
             const qsizetype eq = given.indexOf(u'=');
@@ -119,7 +135,8 @@ int main(int argc, char* argv[])
             if (eq > 0) {
                 const QString name = given.left(eq).trimmed();
                 for (int i = 1; i <= report->ParameterFields().Count(); ++i)
-                    if (report->ParameterFields().Item(i).Name().compare(name, Qt::CaseInsensitive) == 0) {
+                    if (report->ParameterFields().Item(i).Name().compare(
+                            name, Qt::CaseInsensitive) == 0) {
                         field = &report->ParameterFields().Item(i);
                         value = given.mid(eq + 1);
                     }
