@@ -49,6 +49,9 @@ ReportViewer::ReportViewer(QWidget* parent)
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->installEventFilter(this);
+    setFocusProxy(m_scroll);
+    setFocusPolicy(Qt::StrongFocus);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
@@ -146,6 +149,20 @@ void ReportViewer::zoomTextEntered()
 
 void ReportViewer::keyPressEvent(QKeyEvent* event)
 {
+    if (!handlePageKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool ReportViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scrolling area has the keyboard; its own page keys would only scroll.
+    if (watched == m_scroll && event->type() == QEvent::KeyPress)
+        return handlePageKey(static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ReportViewer::handlePageKey(QKeyEvent* event)
+{
     QScrollBar* bar = m_scroll->verticalScrollBar();
     switch (event->key()) {
     case Qt::Key_PageDown:
@@ -154,7 +171,7 @@ void ReportViewer::keyPressEvent(QKeyEvent* event)
             bar->setValue(bar->value() + bar->pageStep());
         else
             nextPage();
-        return;
+        return true;
     case Qt::Key_PageUp:
         if (bar->value() > bar->minimum()) {
             bar->setValue(bar->value() - bar->pageStep());
@@ -162,23 +179,23 @@ void ReportViewer::keyPressEvent(QKeyEvent* event)
             previousPage();
             bar->setValue(bar->maximum());
         }
-        return;
+        return true;
     case Qt::Key_Home:
         if (event->modifiers() & Qt::ControlModifier) {
             firstPage();
-            return;
+            return true;
         }
         break;
     case Qt::Key_End:
         if (event->modifiers() & Qt::ControlModifier) {
             lastPage();
-            return;
+            return true;
         }
         break;
     default:
         break;
     }
-    QWidget::keyPressEvent(event);
+    return false;
 }
 
 void ReportViewer::updateControls()

@@ -47,8 +47,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool handlePageKey(QKeyEvent* event);
     void updateControls();
     void zoomTextEntered();
 

@@ -159,6 +159,13 @@ void TestReportViewer::pageKeysScrollThenTurn()
     QCOMPARE(bar->value(), bar->maximum());
     QTest::keyClick(&viewer, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(viewer.currentPage(), 3);
+    // The same keys where the user has them, in the scrolling area.
+    auto* area = viewer.findChild<QScrollArea*>("scrPages");
+    QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(viewer.currentPage(), 1);
+    for (int i = 0; i < 10 && viewer.currentPage() == 1; ++i)
+        QTest::keyClick(area, Qt::Key_PageDown);
+    QCOMPARE(viewer.currentPage(), 2);
 }
 
 void TestReportViewer::emptyReport()
@@ -187,6 +194,7 @@ void TestReportViewer::screenshot()
     page.pageFooterText = "Page 1 of 1";
     viewer.setReport(salesfixture::header(), {page});
     viewer.show();
+    viewer.setFocus();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     QVERIFY(viewer.grab().save(path));
 }

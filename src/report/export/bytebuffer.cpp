@@ -1,5 +1,7 @@
 #include "bytebuffer.h"
 
+#include <QSysInfo>
+
 #include <cstring>
 
 namespace qb::report {
@@ -16,14 +18,15 @@ bool fitsLatin1(const QString& text)
 
 void ByteBuffer::u16(std::uint16_t v)
 {
-    u8(v & 0xFF);
-    u8(v >> 8);
+    const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    m_data.append(bytes, 2);
 }
 
 void ByteBuffer::u32(std::uint32_t v)
 {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
+    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    m_data.append(bytes, 4);
 }
 
 void ByteBuffer::u64(std::uint64_t v)
@@ -42,16 +45,19 @@ void ByteBuffer::f64(double v)
 
 void ByteBuffer::utf16(const QString& text)
 {
-    for (const QChar c : text)
-        u16(c.unicode());
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        m_data.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    } else {
+        for (const QChar c : text)
+            u16(c.unicode());
+    }
 }
 
 void ByteBuffer::xlChars(const QString& text)
 {
     if (fitsLatin1(text)) {
         u8(0);
-        for (const QChar c : text)
-            u8(static_cast<std::uint8_t>(c.unicode()));
+        m_data.append(text.toLatin1());
     } else {
         u8(1);
         utf16(text);

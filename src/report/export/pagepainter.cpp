@@ -2,7 +2,7 @@
 
 #include "rowlabel.h"
 
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -26,32 +26,107 @@ PagePainter::PagePainter(const LayoutHeader& header)
     m_tableRight = x;
 }
 
-QFont PagePainter::font(const QPainter& painter, double sizePt, bool bold) const
+void PagePainter::useFonts(const QPainter& painter) const
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    // A point size is resolved against the device's resolution, but our coordinates are already
-    // points: undo the device's scale so that text is sizePt high on every device.
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
-    f.setPointSizeF(sizePt * 72.0 / (dpi > 0 ? dpi : 72));
-    f.setBold(bold);
-    return f;
+    const int dpi = painter.device() && painter.device()->logicalDpiY() > 0 ? painter.device()->logicalDpiY() : 72;
+    if (m_fonts.dpi == dpi)
+        return;
+    auto make = [&](double sizePt, bool bold) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setStyleHint(QFont::SansSerif);
+        // A point size is resolved against the device's resolution, but our coordinates are
+        // already points: undo the device's scale so that text is sizePt high on every device.
+        f.setPointSizeF(sizePt * 72.0 / dpi);
+        f.setBold(bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        return f;
+    };
+    auto raw = [](const QFont& f, double sizePt) {
+        QRawFont r = QRawFont::fromFont(f);
+        r.setPixelSize(sizePt);
+        return r;
+    };
+    const double size = m_header.metrics.fontSizePt;
+    m_fonts.dpi = dpi;
+    m_fonts.normal = make(size, false);
+    m_fonts.bold = make(size, true);
+    m_fonts.title = make(size * 1.6, true);
+    m_fonts.normalMetrics.emplace(m_fonts.normal, painter.device());
+    m_fonts.boldMetrics.emplace(m_fonts.bold, painter.device());
+    m_fonts.titleMetrics.emplace(m_fonts.title, painter.device());
+    m_fonts.normalRaw = raw(m_fonts.normal, size);
+    m_fonts.boldRaw = raw(m_fonts.bold, size);
+    m_fonts.titleRaw = raw(m_fonts.title, size * 1.6);
 }
 
-void PagePainter::paintText(QPainter& painter, const QRectF& box, const QString& text, Align align) const
+bool PagePainter::paintGlyphs(QPainter& painter, const QRawFont& font, const QRectF& box, double baseline,
+                              const QString& text, Align align) const
+{
+    // Report cells are short runs of text in one font: placing the font's glyphs directly is
+    // several times faster than full text layout on long reports. Texts the font cannot show
+    // whole, or that do not fit, take the general way.
+    if (!font.isValid())
+        return false;
+    // Only scripts whose letters stand one beside the other unshaped: Latin and the general
+    // punctuation and currency signs. Everything else needs the full text layout.
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 0x0300 && (u < 0x2000 || u >= 0x2100))
+            return false;
+    }
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    if (glyphs.isEmpty() || glyphs.contains(0))
+        return false;
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double width = 0;
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(width, 0));
+        width += advance.x();
+    }
+    if (width > box.width() - 2 * cellPaddingPt)
+        return false;
+    double x = box.left() + cellPaddingPt;
+    if (align == Align::Right)
+        x = box.right() - cellPaddingPt - width;
+    else if (align == Align::Center)
+        x = box.left() + (box.width() - width) / 2;
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(x, baseline), run);
+    return true;
+}
+
+void PagePainter::paintText(QPainter& painter, Face face, const QRectF& box, const QString& text, Align align) const
 {
     if (text.isEmpty() || box.width() <= 2 * cellPaddingPt)
         return;
-    const QRectF inner = box.adjusted(cellPaddingPt, 0, -cellPaddingPt, 0);
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, inner.width());
-    int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    switch (align) {
-    case Align::Left: flags |= Qt::AlignLeft; break;
-    case Align::Center: flags |= Qt::AlignHCenter; break;
-    case Align::Right: flags |= Qt::AlignRight; break;
+    const QFont& font = face == Face::Normal ? m_fonts.normal : face == Face::Bold ? m_fonts.bold : m_fonts.title;
+    const QFontMetricsF& metrics = *(face == Face::Normal ? m_fonts.normalMetrics
+                                     : face == Face::Bold ? m_fonts.boldMetrics
+                                                          : m_fonts.titleMetrics);
+    const double baseline = box.top() + (box.height() + metrics.ascent() - metrics.descent()) / 2;
+    const QRawFont& raw = face == Face::Normal ? m_fonts.normalRaw : face == Face::Bold ? m_fonts.boldRaw : m_fonts.titleRaw;
+    if (paintGlyphs(painter, raw, box, baseline, text, align))
+        return;
+    if (painter.font() != font)
+        painter.setFont(font);
+    const double room = box.width() - 2 * cellPaddingPt;
+    QString shown = text;
+    double width = metrics.horizontalAdvance(shown);
+    if (width > room) {
+        shown = metrics.elidedText(text, Qt::ElideRight, room);
+        width = metrics.horizontalAdvance(shown);
     }
-    painter.drawText(inner, flags, shown);
+    double x = box.left() + cellPaddingPt;
+    if (align == Align::Right)
+        x = box.right() - cellPaddingPt - width;
+    else if (align == Align::Center)
+        x = box.left() + (box.width() - width) / 2;
+    painter.drawText(QPointF(x, baseline), shown);
 }
 
 void PagePainter::paintRow(QPainter& painter, const LayoutRow& row, double top, double height) const
@@ -64,15 +139,13 @@ void PagePainter::paintRow(QPainter& painter, const LayoutRow& row, double top, 
     switch (row.kind) {
     case RowKind::GroupHeader:
         painter.fillRect(band, groupBand);
-        painter.setFont(font(painter, m.fontSizePt, true));
-        paintText(painter, band, row.label, Align::Left);
+        paintText(painter, Face::Bold, band, row.label, Align::Left);
         return;
     case RowKind::GroupFooter:
         painter.fillRect(band, totalBand);
         painter.setPen(QPen(rule, 0.5));
         painter.drawLine(QPointF(band.left(), band.top()), QPointF(band.right(), band.top()));
         painter.setPen(Qt::black);
-        painter.setFont(font(painter, m.fontSizePt, true));
         break;
     case RowKind::ReportFooter:
         painter.fillRect(band, totalBand);
@@ -80,24 +153,23 @@ void PagePainter::paintRow(QPainter& painter, const LayoutRow& row, double top, 
         painter.drawLine(QPointF(band.left(), band.top()), QPointF(band.right(), band.top()));
         painter.drawLine(QPointF(band.left(), band.top() + 1.5), QPointF(band.right(), band.top() + 1.5));
         painter.setPen(Qt::black);
-        painter.setFont(font(painter, m.fontSizePt, true));
         break;
     case RowKind::Detail:
-        painter.setFont(font(painter, m.fontSizePt, false));
         break;
     }
 
+    const Face face = row.kind == RowKind::Detail ? Face::Normal : Face::Bold;
     int first = 0;
     if (row.kind != RowKind::Detail && !row.label.isEmpty()) {
         first = leadingEmptyCells(row, columns);
         const double right = first < columns ? m_columnLeft.at(first) : m_tableRight;
         // A total in the first column leaves the label no cell of its own; it then shares it.
-        paintText(painter, QRectF(left, top, qMax(right - left, m_header.columns.value(0).widthPt), height),
+        paintText(painter, face, QRectF(left, top, qMax(right - left, m_header.columns.value(0).widthPt), height),
                   row.label, Align::Left);
     }
     for (int c = first; c < columns; ++c) {
         const LayoutColumn& column = m_header.columns.at(c);
-        paintText(painter, QRectF(m_columnLeft.at(c), top, column.widthPt, height), cellAt(row, c).text,
+        paintText(painter, face, QRectF(m_columnLeft.at(c), top, column.widthPt, height), cellAt(row, c).text,
                   column.align);
     }
 }
@@ -110,30 +182,27 @@ void PagePainter::paint(QPainter& painter, const LayoutPage& page) const
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(QRectF(0, 0, m.pageWidthPt, m.pageHeightPt), Qt::white);
     painter.setPen(Qt::black);
+    useFonts(painter);
 
     const double left = m.marginPt;
     const double textWidth = m.pageWidthPt - 2 * m.marginPt;
     double y = m.marginPt;
 
-    painter.setFont(font(painter, m.fontSizePt, false));
-    paintText(painter, QRectF(left, y, textWidth, m.pageHeaderHeightPt), page.pageHeaderText, Align::Left);
+    paintText(painter, Face::Normal, QRectF(left, y, textWidth, m.pageHeaderHeightPt), page.pageHeaderText, Align::Left);
     y += m.pageHeaderHeightPt;
 
     if (page.number == 1) {
         const double titleHeight = m.titleHeightPt * 0.6;
-        painter.setFont(font(painter, m.fontSizePt * 1.6, true));
-        paintText(painter, QRectF(left, y, textWidth, titleHeight), m_header.title, Align::Left);
-        painter.setFont(font(painter, m.fontSizePt, false));
-        paintText(painter, QRectF(left, y + titleHeight, textWidth, m.titleHeightPt - titleHeight),
+        paintText(painter, Face::Title, QRectF(left, y, textWidth, titleHeight), m_header.title, Align::Left);
+        paintText(painter, Face::Normal, QRectF(left, y + titleHeight, textWidth, m.titleHeightPt - titleHeight),
                   m_header.description, Align::Left);
         y += m.titleHeightPt;
     }
 
-    painter.setFont(font(painter, m.fontSizePt, true));
     for (int c = 0; c < m_header.columns.size(); ++c) {
         const LayoutColumn& column = m_header.columns.at(c);
-        paintText(painter, QRectF(m_columnLeft.at(c), y, column.widthPt, m.headingHeightPt), column.heading,
-                  column.align);
+        paintText(painter, Face::Bold, QRectF(m_columnLeft.at(c), y, column.widthPt, m.headingHeightPt),
+                  column.heading, column.align);
     }
     painter.setPen(QPen(Qt::black, 0.8));
     painter.drawLine(QPointF(left, y + m.headingHeightPt), QPointF(m_tableRight, y + m.headingHeightPt));
@@ -147,11 +216,11 @@ void PagePainter::paint(QPainter& painter, const LayoutPage& page) const
     }
 
     const double footerTop = m.pageHeightPt - m.marginPt - m.pageFooterHeightPt;
-    painter.setFont(font(painter, m.fontSizePt, false));
     painter.setPen(QPen(rule, 0.5));
     painter.drawLine(QPointF(left, footerTop), QPointF(left + textWidth, footerTop));
     painter.setPen(Qt::black);
-    paintText(painter, QRectF(left, footerTop, textWidth, m.pageFooterHeightPt), page.pageFooterText, Align::Left);
+    paintText(painter, Face::Normal, QRectF(left, footerTop, textWidth, m.pageFooterHeightPt), page.pageFooterText,
+              Align::Left);
     painter.restore();
 }
 

@@ -3,6 +3,10 @@
 #include "report/layout.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QRawFont>
+
+#include <optional>
 
 class QPainter;
 
@@ -22,13 +26,27 @@ public:
     const LayoutHeader& header() const { return m_header; }
 
 private:
-    QFont font(const QPainter& painter, double sizePt, bool bold) const;
+    // The fonts of one device resolution, made once: building fonts and measuring with them
+    // for every cell would cost more than the drawing.
+    struct Fonts
+    {
+        int dpi = 0;
+        QFont normal, bold, title;
+        std::optional<QFontMetricsF> normalMetrics, boldMetrics, titleMetrics;
+        QRawFont normalRaw, boldRaw, titleRaw;
+    };
+    enum class Face { Normal, Bold, Title };
+
+    void useFonts(const QPainter& painter) const;
     void paintRow(QPainter& painter, const LayoutRow& row, double top, double height) const;
-    void paintText(QPainter& painter, const QRectF& box, const QString& text, Align align) const;
+    void paintText(QPainter& painter, Face face, const QRectF& box, const QString& text, Align align) const;
+    bool paintGlyphs(QPainter& painter, const QRawFont& font, const QRectF& box, double baseline, const QString& text,
+                     Align align) const;
 
     LayoutHeader m_header;
     QList<double> m_columnLeft; // x of each column's left edge, in points
     double m_tableRight = 0;
+    mutable Fonts m_fonts;
 };
 
 } // namespace qb::report

@@ -2,6 +2,7 @@
 
 #include "exporterror.h"
 
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -11,10 +12,20 @@ namespace qb::report {
 namespace {
 // Fine enough that text placement in the file does not visibly round.
 constexpr int resolutionDpi = 720;
+
+// Text needs Qt's font database, which only a GUI application has (on the offscreen platform
+// when there is no display); without one, Qt would end the process on the first text.
+const QString& requireFonts(const QString& path)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw ExportError(ExportError::CannotWrite,
+                          QStringLiteral("The PDF export needs the program's font services, which are not started."));
+    return path;
+}
 } // namespace
 
 PdfExportSink::PdfExportSink(const QString& path)
-    : m_file(path)
+    : m_file(requireFonts(path))
 {
 }
 

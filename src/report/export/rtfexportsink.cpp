@@ -69,7 +69,7 @@ void RtfExportSink::writeParagraph(const QString& text, bool bold, double sizePt
 }
 
 void RtfExportSink::writeTableRow(const QList<QString>& texts, const QList<int>& spans, const QList<Align>& aligns,
-                                  bool bold, int shading, double heightPt)
+                                  bool bold, int shading, double heightPt, Rule rule)
 {
     m_out << "\\trowd\\trgaph57\\trrh" << twips(heightPt);
     int column = 0;
@@ -77,8 +77,10 @@ void RtfExportSink::writeTableRow(const QList<QString>& texts, const QList<int>&
         column += span;
         if (shading != NoShading)
             m_out << "\\clcbpat" << shading;
-        if (bold)
+        if (rule == Rule::Above)
             m_out << "\\clbrdrt\\brdrs\\brdrw10";
+        else if (rule == Rule::Below)
+            m_out << "\\clbrdrb\\brdrs\\brdrw10";
         m_out << "\\cellx" << m_columnRight.value(column - 1, 0);
     }
     m_out << "\n\\pard\\plain\\intbl\\f0\\fs" << halfPoints(m_header.metrics.fontSizePt);
@@ -107,7 +109,7 @@ void RtfExportSink::writeRow(const LayoutRow& row)
     if (total) {
         first = leadingEmptyCells(row, columns);
         if (first == 0 && !row.label.isEmpty())
-            writeTableRow({row.label}, {columns}, {Align::Left}, true, TotalShading, height);
+            writeTableRow({row.label}, {columns}, {Align::Left}, true, TotalShading, height, Rule::Above);
         else if (first > 0) {
             texts.append(row.label);
             spans.append(first);
@@ -119,7 +121,8 @@ void RtfExportSink::writeRow(const LayoutRow& row)
         spans.append(1);
         aligns.append(m_header.columns.at(c).align);
     }
-    writeTableRow(texts, spans, aligns, total, total ? TotalShading : NoShading, height);
+    writeTableRow(texts, spans, aligns, total, total ? TotalShading : NoShading, height,
+                  total && first > 0 ? Rule::Above : Rule::None);
 }
 
 void RtfExportSink::page(const LayoutPage& page)
@@ -145,7 +148,7 @@ void RtfExportSink::page(const LayoutPage& page)
             spans.append(1);
             aligns.append(column.align);
         }
-        writeTableRow(texts, spans, aligns, true, NoShading, m.headingHeightPt);
+        writeTableRow(texts, spans, aligns, true, NoShading, m.headingHeightPt, Rule::Below);
     }
     for (const LayoutRow& row : page.rows)
         writeRow(row);

@@ -20,8 +20,9 @@ public:
     void end() override;
 
 private:
+    enum class Rule { None, Above, Below };
     void writeTableRow(const QList<QString>& texts, const QList<int>& spans, const QList<Align>& aligns,
-                       bool bold, int shading, double heightPt);
+                       bool bold, int shading, double heightPt, Rule rule = Rule::None);
     void writeRow(const LayoutRow& row);
     void writeParagraph(const QString& text, bool bold, double sizePt);
 

@@ -149,6 +149,7 @@ private slots:
     void readBack_data();
     void readBack();
     void pdfPages();
+    void pdfTextBeyondLatin();
     void htmlEscapesEveryValue();
     void emptyReport_data();
     void emptyReport();
@@ -240,6 +241,20 @@ void TestExports::pdfPages()
     for (const QString& line : fonts.split('\n').mid(2, -1))
         if (!line.trimmed().isEmpty())
             QVERIFY2(line.contains(" yes "), qPrintable("font not embedded: " + line));
+}
+
+// Letters of other scripts take the general text layout and arrive as letters.
+void TestExports::pdfTextBeyondLatin()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Scripts.pdf");
+    LayoutPage page;
+    for (const QString& text : {QString("Ελλάδα"), QString("Привет"), QString("Crème brûlée"), QString("Größe €5")})
+        page.rows.append({RowKind::Detail, {}, {salesfixture::textCell(text), {}, {}, {}}});
+    salesfixture::feed(*createExportSink(31, path), salesfixture::header(), {page});
+    const QString text = readers::run("pdftotext", {"-layout", path, "-"});
+    for (const char* want : {"Ελλάδα", "Привет", "Crème brûlée", "Größe €5"})
+        QVERIFY2(text.contains(QString::fromUtf8(want)), qPrintable(QString::fromUtf8(want) + " not in " + text));
 }
 
 void TestExports::htmlEscapesEveryValue()

@@ -1,9 +1,11 @@
 #include "readers.h"
+#include "salesfixture.h"
 
 #include "report/export/exporterror.h"
 #include "report/export/xlsworkbookwriter.h"
 #include "report/exportsinks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,10 +124,12 @@ private slots:
     void serialDates_data();
     void serialDates();
     void cellRecords();
+    void groupAndTotalRowsAreBold();
     void longTexts();
     void largeWorkbookGoesOnInASecondSheet();
     void sheetNames_data();
     void sheetNames();
+    void pdfWithoutFontServices();
 };
 
 void TestXlsWorkbook::serialDates_data()
@@ -216,6 +220,45 @@ void TestXlsWorkbook::cellRecords()
 
     const QString csv = readers::run("xls2csv", {"-f", "%Y-%m-%d %H:%M", path});
     QVERIFY2(csv.contains("\"=1+1\",\"2.5\",\"2024-01-05 00:00\",\"2024-01-05 18:00\""), qPrintable(csv));
+}
+
+void TestXlsWorkbook::groupAndTotalRowsAreBold()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sales.xls");
+    salesfixture::feed(*createExportSink(27, path));
+    QString error;
+    const QByteArray stream = readStream(fileContent(path), "Workbook", &error);
+    QVERIFY2(!stream.isEmpty(), qPrintable(error));
+    QList<bool> fontBold;
+    QList<int> styleFont;
+    quint32 sheetOffset = 0;
+    for (const Record& r : records(stream)) {
+        if (r.type == 0x0031)
+            fontBold << (qFromLittleEndian<quint16>(r.data.constData() + 6) >= 700);
+        if (fontBold.size() == 4 && r.type == 0x0031)
+            fontBold << false; // font 4 does not exist
+        if (r.type == 0x00E0)
+            styleFont << qFromLittleEndian<quint16>(r.data.constData());
+        if (r.type == 0x0085)
+            sheetOffset = qFromLittleEndian<quint32>(r.data.constData());
+    }
+    QMap<int, QList<bool>> boldByRow;
+    for (const Record& r : records(stream, sheetOffset))
+        if (r.type == 0x0203 || r.type == 0x0204) {
+            const int row = qFromLittleEndian<quint16>(r.data.constData());
+            const int style = qFromLittleEndian<quint16>(r.data.constData() + 4);
+            boldByRow[row] << fontBold.value(styleFont.value(style));
+        }
+    // Rows from 4 on are the report's, in order (title, description, an empty row, headings).
+    const QList<LayoutRow> rows = salesfixture::rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const bool wantBold = rows.at(i).kind != RowKind::Detail;
+        QVERIFY(!boldByRow.value(4 + i).isEmpty());
+        for (bool bold : boldByRow.value(4 + i))
+            QCOMPARE(bold, wantBold);
+    }
+    QCOMPARE(boldByRow.value(3), QList<bool>(4, true)); // the headings
 }
 
 // Texts beyond the 255 characters of a plain text cell go to the shared string table, split
@@ -315,6 +358,20 @@ void TestXlsWorkbook::sheetNames()
             return;
         }
     QFAIL("no sheet");
+}
+
+// This test runs without a GUI application, as a tool that forgot to start one would: the PDF
+// export refuses with an error instead of ending the process, and the other formats work.
+void TestXlsWorkbook::pdfWithoutFontServices()
+{
+    QTemporaryDir dir;
+    try {
+        createExportSink(31, dir.filePath("x.pdf"));
+        QFAIL("no error without font services");
+    } catch (const ExportError& e) {
+        QCOMPARE(e.number(), int(ExportError::CannotWrite));
+    }
+    QVERIFY(QDir(dir.path()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestXlsWorkbook)
