@@ -20,6 +20,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Starts the real scheduler (qbx -sched) on a temporary program folder holding a schedule and a
@@ -125,6 +126,24 @@ print(json.dumps(result))
         const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
         ::close(fd);
         return ok;
+    }
+
+    // The process holding the flock on a file, from /proc/locks.
+    static qint64 lockHolder(const QString &path)
+    {
+        QFile locks(u"/proc/locks"_qs);
+        if (!locks.open(QIODevice::ReadOnly))
+            return -1;
+        struct stat st{};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return -1;
+        const QByteArray inode = QByteArray::number(qulonglong(st.st_ino));
+        for (const QByteArray &line : locks.readAll().split('\n')) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() >= 6 && f[1] == "FLOCK" && f[5].endsWith(":" + inode))
+                return f[4].toLongLong();
+        }
+        return -1;
     }
 
     static QStringList rows(const QString &sql, const QVariantList &values = {})
@@ -285,6 +304,76 @@ private slots:
         }
         smtp.terminate();
         smtp.waitForFinished(5000);
+    }
+
+    // Two schedulers on one program folder: only one runs the schedules (each mailed once); when
+    // it ends, the other takes over.
+    void secondSchedulerWaitsAndTakesOver()
+    {
+        qb::test::TestProgramFolder home;
+        QVERIFY(home.isValid());
+        QDir dir(home.path());
+        for (const char *sub : {"Cache", "output", "Output", "reports"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        home.createLiveDatabase();
+        const QString original = home.file(u"reports/orders.rpt"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, u"FirstRun"_qs, u"False"_qs);
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, u"Poll"_qs, u"1"_qs);
+        const QString cached = qb::CacheReport(original);
+        const QString today = qb::FormatDate(QDate::currentDate());
+        const auto addSchedule = [&](const QString &subject) {
+            qb::Connection db;
+            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES ('sales@example.com;', ?, "
+                       "'m', ?, '3000-12-31', '00:00', 'Daily', ?, ?, ?, 'PDF', 'Desktop', ?, 'F')"_qs,
+                       {subject, today, today, cached, subject, original});
+        };
+        const auto mails = [&] { return QDir(home.file(u"Outbox"_qs)).entryList(QDir::Files).size(); };
+        const auto successes = [&] { return rows(u"SELECT COUNT(*) FROM ReportHistory WHERE Status = 'Success'"_qs).value(0).toInt(); };
+        const auto start = [&](QProcess &p) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"QUILLBAY_HOME"_qs, home.path());
+            env.insert(u"XDG_CONFIG_HOME"_qs, home.configHome());
+            env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
+            return p.waitForStarted();
+        };
+
+        // Both start at once: both start-up passes would find the schedules due.
+        for (const char *subject : {"One", "Two", "Three", "Four"})
+            addSchedule(QString::fromLatin1(subject));
+        QProcess first, second;
+        QVERIFY(start(first));
+        QVERIFY(start(second));
+        QVERIFY(waitFor([&] { return mails() >= 4 && successes() >= 4; }, 30));
+        QTest::qWait(3000);
+        QCOMPARE(mails(), 4);
+        QCOMPARE(successes(), 4);
+        // Whichever holds the lock goes on alone.
+        addSchedule(u"Five"_qs);
+        QVERIFY(waitFor([&] { return mails() == 5 && successes() == 5; }, 30));
+        QTest::qWait(2000);
+        QCOMPARE(mails(), 5);
+
+        // The holder ends; the other one takes over at its next poll.
+        const qint64 holderId = lockHolder(home.file(u"qbx-scheduler.lock"_qs));
+        QVERIFY(holderId == first.processId() || holderId == second.processId());
+        const bool firstHolds = holderId == first.processId();
+        QProcess &holder = firstHolds ? first : second;
+        QProcess &waiting = firstHolds ? second : first;
+        holder.kill();
+        holder.waitForFinished();
+        addSchedule(u"Six"_qs);
+        QVERIFY2(waitFor([&] { return mails() == 6 && successes() == 6; }, 30), "the waiting scheduler did not take over");
+        QTest::qWait(2000);
+        QCOMPARE(mails(), 6);
+        QCOMPARE(waiting.state(), QProcess::Running);
+        waiting.kill();
+        waiting.waitForFinished();
     }
 };
 
