@@ -60,8 +60,9 @@ int PackagePass::splitRecipients(const QString &recipients)
     return count;
 }
 
-void PackagePass::run()
+bool PackagePass::run()
 {
+    bool ranToEnd = true;
     QString currentId; // empty until a package row is current
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
@@ -84,6 +85,7 @@ void PackagePass::run()
                 runPackage(package);
         }
     } catch (...) {
+        ranToEnd = false;
         const ErrorInfo error = describeError(std::current_exception());
         attempt([&] {
             Connection db(m_context.connStr);
@@ -105,6 +107,7 @@ void PackagePass::run()
         m_context.currentReport->reset();
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(true);
+    return ranToEnd;
 }
 
 void PackagePass::runPackage(const QSqlRecord &package)

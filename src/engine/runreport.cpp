@@ -1,5 +1,6 @@
 #include "engine/runreport.h"
 
+#include "engine/enginereport.h"
 #include "engine/exportformats.h"
 #include "engine/htmlfilename.h"
 #include "engine/parametervaluetypes.h"
@@ -22,6 +23,12 @@ void ClearParameters(ReportSession &report)
     const int count = report.parameterCount();
     for (int k = 1; k <= count; ++k)
         report.clearCurrentValueAndRange(k);
+}
+
+void ClearParameters()
+{
+    if (g_CrReport)
+        ClearParameters(*g_CrReport);
 }
 
 void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored)
