@@ -20,8 +20,16 @@ void PollTick(MainWindowSeam &window)
     }
     window.setTrayToolTip(QStringLiteral("Report Scheduler polling..."));
     QCoreApplication::processEvents();
-    BatchReport();
-    Schedchk();
+    // The passes record their own failures; whatever escapes them still must not end the
+    // scheduler, which goes on polling.
+    try {
+        BatchReport();
+    } catch (...) {
+    }
+    try {
+        Schedchk();
+    } catch (...) {
+    }
     g_CrReport.reset();
     g_PollCount = g_Poll;
     window.setTrayToolTip(QLatin1String("Time to poll: ") + QString::number(g_PollCount));
