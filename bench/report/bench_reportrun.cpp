@@ -43,11 +43,13 @@ long peakKilobytes()
 void makeDatabase(const QString& path, int rows)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gen"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gen"));
         db.setDatabaseName(path);
         db.open();
         QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE Sales (ID INTEGER PRIMARY KEY, Region TEXT, Day DATE, Amount REAL, Note TEXT)"));
+        q.exec(QStringLiteral("CREATE TABLE Sales (ID INTEGER PRIMARY KEY, Region TEXT, Day DATE, "
+                              "Amount REAL, Note TEXT)"));
         db.transaction();
         q.prepare(QStringLiteral("INSERT INTO Sales VALUES (?, ?, ?, ?, ?)"));
         static const char* const regions[] = {"North", "South", "East", "West", "Centre"};
@@ -98,8 +100,8 @@ int main(int argc, char* argv[])
         report->run(sink);
         const qint64 ms = timer.elapsed();
         out << n << " rows: " << sink.rows << " laid out on " << sink.pages << " pages in " << ms
-            << " ms (" << (ms ? qint64(n) * 1000 / ms : 0) << " rows/s); peak memory " << peakKilobytes() / 1024
-            << " MiB (" << before / 1024 << " MiB before the run)\n";
+            << " ms (" << (ms ? qint64(n) * 1000 / ms : 0) << " rows/s); peak memory "
+            << peakKilobytes() / 1024 << " MiB (" << before / 1024 << " MiB before the run)\n";
         out.flush();
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "reporttestsupport.h"
 
 #include "report/application.h"
+#include "report/cellformatter.h"
 #include "report/exportsinks.h"
 #include "report/paginator.h"
 #include "report/report.h"
@@ -361,6 +362,58 @@ private slots:
         auto report = Application().OpenReport(reporttest::writeFile(dir.filePath("w.rpt"), text));
         NamedSink sink;
         QVERIFY_THROWS_EXCEPTION(ReportError, report->run(sink));
+    }
+
+    void numberFormats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("grouped two decimals") << 1234.567 << "#,##0.00"
+                                              << "1,234.57";
+        QTest::newRow("whole") << 1234.567 << "0"
+                               << "1235";
+        QTest::newRow("per cent") << 0.256 << "0.0%"
+                                  << "25.6%";
+        QTest::newRow("currency negative") << -1234.5 << "$#,##0"
+                                           << "-$1,235";
+        QTest::newRow("leading zeros") << 5.0 << "000"
+                                       << "005";
+        QTest::newRow("no integer digit") << 0.5 << "#.00"
+                                          << ".50";
+        QTest::newRow("unit after") << 12.0 << "0 kg"
+                                    << "12 kg";
+        QTest::newRow("millions") << 1234567.891 << "#,##0.0"
+                                  << "1,234,567.9";
+        QTest::newRow("no grouping") << 1234567.0 << "0"
+                                     << "1234567";
+    }
+    void numberFormats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(CellFormatter(QLocale::c()).formatNumber(value, format), text);
+    }
+
+    void cellsAreTyped()
+    {
+        const CellFormatter f(QLocale::c());
+        ColumnDefinition date;
+        date.type = ColumnType::Date;
+        date.dateFormat = QStringLiteral("dd.MM.yyyy");
+        const LayoutCell d = f.cell(QStringLiteral("2024-03-05"), date);
+        QCOMPARE(d.value, QVariant(QDate(2024, 3, 5)));
+        QCOMPARE(d.text, QStringLiteral("05.03.2024"));
+        ColumnDefinition automatic;
+        QCOMPARE(f.cell(QVariant(7), automatic).value, QVariant(qlonglong(7)));
+        QCOMPARE(f.cell(QVariant(2.5), automatic).text, QStringLiteral("2.50"));
+        QCOMPARE(f.cell(QVariant(), automatic).value, QVariant());
+        QCOMPARE(f.cell(QStringLiteral("2024-03-05"), automatic).value,
+                 QVariant(QStringLiteral("2024-03-05")));
+        ColumnDefinition flag;
+        flag.type = ColumnType::Boolean;
+        QCOMPARE(f.cell(QVariant(1), flag).text, QStringLiteral("True"));
     }
 
     void exportChecksBeforeWriting()
