@@ -77,6 +77,15 @@ ReportViewer::ReportViewer(QWidget* parent)
     updateControls();
 }
 
+ReportViewer::~ReportViewer()
+{
+    // The children outlive this part of the object while QWidget deletes them; the focus they
+    // lose then must not reach back into it.
+    m_zoomBox->disconnect(this);
+    m_zoomBox->lineEdit()->disconnect(this);
+    m_scroll->removeEventFilter(this);
+}
+
 void ReportViewer::setReport(const report::LayoutHeader& header, const QList<report::LayoutPage>& pages)
 {
     m_pages = pages;

@@ -26,6 +26,7 @@ public:
     static constexpr int maximumZoom = 400;
 
     explicit ReportViewer(QWidget* parent = nullptr);
+    ~ReportViewer() override;
 
     void setReport(const report::LayoutHeader& header, const QList<report::LayoutPage>& pages);
 
