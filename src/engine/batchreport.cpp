@@ -11,8 +11,7 @@ bool BatchReport()
     if (!HoldsSchedulerLock())
         return false;
     const RunContext run = ProgramRunContext();
-    PackagePass(run).run();
-    return true;
+    return PackagePass(run).run();
 }
 
 } // namespace qb

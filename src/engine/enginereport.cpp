@@ -117,12 +117,19 @@ void EngineReportSession::exportToFile(int formatType, const QString &fileName)
     m_report->Export(false);
 }
 
-EngineReportOpener::EngineReportOpener() : m_application(std::make_unique<report::Application>())
+EngineReportOpener::EngineReportOpener()
+    : m_application(std::make_unique<report::Application>()), m_mailer(std::make_shared<ProfileExportMailer>())
 {
-    m_application->setMailer(std::make_shared<ProfileExportMailer>());
+    m_application->setMailer(m_mailer);
+    // Mailed exports made outside an opened report (the export sinks' own mail sink) go the same way.
+    report::installExportMailer(m_mailer.get());
 }
 
-EngineReportOpener::~EngineReportOpener() = default;
+EngineReportOpener::~EngineReportOpener()
+{
+    if (report::installedExportMailer() == m_mailer.get())
+        report::installExportMailer(nullptr);
+}
 
 std::shared_ptr<ReportSession> EngineReportOpener::openReport(const QString &path)
 {

@@ -6,6 +6,7 @@
 
 namespace qb::report {
 class Application;
+class ExportMailer;
 class Report;
 } // namespace qb::report
 
@@ -51,6 +52,7 @@ public:
 
 private:
     std::unique_ptr<report::Application> m_application;
+    std::shared_ptr<report::ExportMailer> m_mailer;
 };
 
 // g_CrApp and g_CrReport: the process's report engine and its one current report.

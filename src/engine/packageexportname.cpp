@@ -1,24 +1,9 @@
 #include "engine/packageexportname.h"
 
 #include "engine/exportformats.h"
+#include "engine/sharedprocedures.h"
 
 namespace qb {
-
-namespace {
-
-// Field 2 of a package report title at ">": what follows the first ">", up to the next one.
-// Without ">" the whole title is its one field.
-QString reportName(const QString &title)
-{
-    const qsizetype first = title.indexOf(u'>');
-    if (first < 0)
-        return title;
-    const qsizetype start = first + 1;
-    const qsizetype end = title.indexOf(u'>', start);
-    return end < 0 ? title.mid(start) : title.mid(start, end - start);
-}
-
-} // namespace
 
 QString PackageExportName::make(const QString &format, const QString &destination,
                                 const QString &title)
@@ -31,7 +16,7 @@ QString PackageExportName::make(const QString &format, const QString &destinatio
         stem.remove(u' ').remove(u'>');
         return destination + stem + QStringLiteral(".htm");
     }
-    return destination + reportName(title) + u'.' + ExportFormats::extension(group);
+    return destination + GetField(title, 2, u'>') + u'.' + ExportFormats::extension(group);
 }
 
 } // namespace qb

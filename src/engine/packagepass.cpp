@@ -1,20 +1,20 @@
 #include "engine/packagepass.h"
 
+#include "engine/connection.h"
+#include "engine/conversions.h"
 #include "engine/duetest.h"
+#include "engine/engineerror.h"
+#include "engine/errorinfo.h"
 #include "engine/exportformats.h"
+#include "engine/mainwindowseam.h"
 #include "engine/packageattachments.h"
 #include "engine/packageexportname.h"
 #include "engine/packagefrequencies.h"
-#include "engine/runmail.h"
-#include "engine/mainwindowseam.h"
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
-#include "engine/connection.h"
-#include "engine/selectrows.h"
-#include "engine/conversions.h"
-#include "engine/engineerror.h"
-#include "engine/errorinfo.h"
+#include "engine/runmail.h"
 #include "engine/runreport.h"
+#include "engine/selectrows.h"
 #include "engine/sharedprocedures.h"
 
 namespace qb {
@@ -60,8 +60,9 @@ int PackagePass::splitRecipients(const QString &recipients)
     return count;
 }
 
-void PackagePass::run()
+bool PackagePass::run()
 {
+    bool ranToEnd = true;
     QString currentId; // empty until a package row is current
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
@@ -84,6 +85,7 @@ void PackagePass::run()
                 runPackage(package);
         }
     } catch (...) {
+        ranToEnd = false;
         const ErrorInfo error = describeError(std::current_exception());
         attempt([&] {
             Connection db(m_context.connStr);
@@ -105,6 +107,7 @@ void PackagePass::run()
         m_context.currentReport->reset();
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(true);
+    return ranToEnd;
 }
 
 void PackagePass::runPackage(const QSqlRecord &package)

@@ -16,7 +16,8 @@ class PackagePass
 {
 public:
     explicit PackagePass(const RunContext &context);
-    void run();
+    // False when the pass ended through its failure path.
+    bool run();
 
     // The recipient count of a RecipientList and g_Recipients filled from it (element 0 empty).
     static int splitRecipients(const QString &recipients);

@@ -1,17 +1,18 @@
 #include "engine/runreport.h"
 
-#include "engine/exportformats.h"
-#include "engine/htmlfilename.h"
-#include "engine/parametervaluetypes.h"
-#include "engine/runmail.h"
-#include "engine/mainwindowseam.h"
-#include "engine/reportsession.h"
-#include "engine/runcontext.h"
 #include "engine/connection.h"
-#include "engine/selectrows.h"
 #include "engine/conversions.h"
 #include "engine/engineerror.h"
+#include "engine/enginereport.h"
 #include "engine/errorinfo.h"
+#include "engine/exportformats.h"
+#include "engine/htmlfilename.h"
+#include "engine/mainwindowseam.h"
+#include "engine/parametervaluetypes.h"
+#include "engine/reportsession.h"
+#include "engine/runcontext.h"
+#include "engine/runmail.h"
+#include "engine/selectrows.h"
 
 #include <QSqlRecord>
 
@@ -22,6 +23,12 @@ void ClearParameters(ReportSession &report)
     const int count = report.parameterCount();
     for (int k = 1; k <= count; ++k)
         report.clearCurrentValueAndRange(k);
+}
+
+void ClearParameters()
+{
+    if (g_CrReport)
+        ClearParameters(*g_CrReport);
 }
 
 void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored)

@@ -17,8 +17,10 @@ bool RunReport(const RunContext &context, int reportId, const QString &reportPat
                const QString &format, const QString &selectionForm, const QString &userName,
                const QString &password);
 
-// Removes the current values of every parameter of a report.
+// Removes the current values of every parameter of a report; without an argument, of the
+// current report g_CrReport (nothing when no report is open).
 void ClearParameters(ReportSession &report);
+void ClearParameters();
 
 // Gives field k of the report the stored value converted by the field's value type; a type no
 // rule converts gives the field nothing. Raises "Type mismatch" for a text that does not convert.

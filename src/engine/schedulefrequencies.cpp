@@ -6,12 +6,6 @@ namespace {
 bool isWeekend(const QDate &date) { return date.dayOfWeek() >= Qt::Saturday; }
 } // namespace
 
-bool ScheduleFrequencies::isKnown(const QString &frequency)
-{
-    return frequency == u"Daily" || frequency == u"Weekly" || frequency == u"Monthly"
-        || frequency == u"Weekdays" || frequency == u"Weekends";
-}
-
 QDate ScheduleFrequencies::nextRun(const QString &frequency, const QDate &storedNextRun)
 {
     if (frequency == u"Weekly")

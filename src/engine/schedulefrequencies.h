@@ -10,8 +10,6 @@ namespace qb {
 class ScheduleFrequencies
 {
 public:
-    static bool isKnown(const QString &frequency);
-
     // The next run date counted from the stored NextRun, never from today. A frequency that no
     // rule knows moves the date on by one day, so NextRun stays a readable date and a schedule
     // that runs keeps moving forward instead of running again at every pass; one day is the

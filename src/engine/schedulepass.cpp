@@ -1,17 +1,17 @@
 #include "engine/schedulepass.h"
 
-#include "engine/duetest.h"
-#include "engine/runmail.h"
-#include "engine/mainwindowseam.h"
-#include "engine/runcontext.h"
 #include "engine/connection.h"
-#include "engine/selectrows.h"
 #include "engine/conversions.h"
+#include "engine/duetest.h"
 #include "engine/engineerror.h"
 #include "engine/errorinfo.h"
+#include "engine/mainwindowseam.h"
+#include "engine/runcontext.h"
+#include "engine/runmail.h"
 #include "engine/runreport.h"
 #include "engine/schedulefrequencies.h"
 #include "engine/schedulestore.h"
+#include "engine/selectrows.h"
 #include "platform/dataprotection.h"
 
 namespace qb {

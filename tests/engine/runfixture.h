@@ -26,6 +26,7 @@ namespace runfixture {
 struct Calls
 {
     QStringList log;
+    QString password; // the last log-on password given to a report
 };
 
 class RecordingReport : public qb::ReportSession
@@ -37,8 +38,9 @@ public:
     }
     int tableCount() const override { return 2; }
     void setLogOnInfo(int table, const QString &, const QString &, const QString &user,
-                      const QString &) override
+                      const QString &password) override
     {
+        m_calls.password = password;
         m_calls.log << QStringLiteral("logon %1 %2").arg(table).arg(user);
     }
     int parameterCount() const override { return int(m_types.size()); }

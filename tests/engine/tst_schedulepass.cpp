@@ -1,6 +1,7 @@
 #include "runfixture.h"
 
 #include "engine/schedulepass.h"
+#include "platform/dataprotection.h"
 
 using namespace runfixture;
 using qb::SchedulePass;
@@ -35,7 +36,12 @@ class SchedulePassTest : public QObject
         return h.folder.rows(u"SELECT ReportID, LastRun, Status, ErrMsg FROM ReportHistory ORDER BY rowid"_qs);
     }
 
+    QTemporaryDir config;
+
 private slots:
+    // Stored passwords are protected with a key of the user's; the test's own.
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+
     void catchUpRunsOncePerPass()
     {
         Harness h;
@@ -219,6 +225,31 @@ private slots:
                               u"clear 1"_qs, u"clear 2"_qs, u"clear 3"_qs, u"value 1 12.5"_qs,
                               u"value 3 North"_qs, u"formula {Sales.Region} = \"North\""_qs,
                               u"mail-export 31 sales@example.com; Sales"_qs}));
+    }
+
+    void logOnNeedsBothUserAndPassword_data()
+    {
+        QTest::addColumn<QString>("loginReq");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("logsOn");
+        QTest::newRow("protected password") << "T" << qb::DataProtection::protect(u"tiger"_qs) << true;
+        QTest::newRow("password in the clear") << "T" << "tiger" << true;
+        QTest::newRow("empty password") << "T" << "" << false;
+        QTest::newRow("no log-on asked") << "F" << "tiger" << false;
+    }
+    void logOnNeedsBothUserAndPassword()
+    {
+        QFETCH(QString, loginReq);
+        QFETCH(QString, password);
+        QFETCH(bool, logsOn);
+        Harness h;
+        const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        h.folder.exec(u"UPDATE ReportScheduler SET LoginReq = ?, UserName = 'scott', Password = ? WHERE ReportID = ?"_qs,
+                      {loginReq, password, id});
+        SchedulePass(h.context).run();
+        QCOMPARE(h.calls.log.contains(u"logon 1 scott"_qs), logsOn);
+        QCOMPARE(h.calls.password, logsOn ? u"tiger"_qs : QString());
+        QCOMPARE(history(h).size(), 1);
     }
 
     void moreStoredValuesThanParametersFails()

@@ -1,5 +1,11 @@
 #include "engine/schedulerlock.h"
 
+#include "engine/batchreport.h"
+#include "engine/connection.h"
+#include "engine/programfolder.h"
+#include "engine/schedchk.h"
+#include "testprogramfolder.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +91,33 @@ private slots:
         QVERIFY(!second.tryAcquire());
         first.release();
         QVERIFY(second.tryAcquire());
+    }
+
+    // The passes of a process that does not hold the lock run nothing; once it is free they run.
+    void passesRunOnlyUnderTheLock()
+    {
+        qb::test::TestProgramFolder home;
+        home.createLiveDatabase();
+        home.clock().set(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        {
+            qb::Connection db;
+            db.execute(QStringLiteral("INSERT INTO ReportScheduler (StartDate, EndDate, RunAt, Frequency, NextRun, "
+                                      "ReportPath, Format, LoginReq) VALUES ('2024-01-01', '3000-12-31', '09:00', "
+                                      "'Daily', '2024-03-05', ?, 'PDF', 'F')"),
+                       {home.file(QStringLiteral("gone.rpt"))});
+        }
+        auto failures = [] {
+            qb::Connection db;
+            return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ReportHistory")).toInt();
+        };
+        SchedulerLock other(qb::ProgramFolder());
+        QVERIFY(other.tryAcquire());
+        qb::Schedchk();
+        QVERIFY(!qb::BatchReport());
+        QCOMPARE(failures(), 0);
+        other.release();
+        qb::Schedchk();
+        QCOMPARE(failures(), 1);
     }
 
     void unwritableFolderIsNotHeld()

@@ -1,0 +1,381 @@
+#include "engine/connection.h"
+#include "engine/conversions.h"
+#include "engine/globals.h"
+#include "engine/lookups.h"
+#include "engine/mailprocedures.h"
+#include "engine/registry.h"
+#include "testprogramfolder.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Starts the real scheduler (qbx -sched) on a temporary program folder holding a schedule and a
+// package on the example orders report, with a real SMTP server on loopback, and reads what
+// arrived with independent readers.
+class SchedulerEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+    static QString run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // Order numbers of the detail lines of an export's text, in order.
+    static QStringList orderNumbers(const QString &text, const QRegularExpression &line)
+    {
+        QStringList ids;
+        for (const QString &l : text.split(u'\n')) {
+            const auto m = line.match(l);
+            if (m.hasMatch())
+                ids << m.captured(1);
+        }
+        return ids;
+    }
+
+    static QStringList expectedOrders(const QString &db, const QString &where)
+    {
+        return run(QStringLiteral("sqlite3"),
+                   {db, QStringLiteral("SELECT o.OrderID FROM Orders o JOIN Customers c ON c.CustomerID = o.CustomerID WHERE ")
+                            + where + QStringLiteral(" ORDER BY o.OrderDate, o.OrderID")})
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Every message in the Maildir, with its attachments saved beside and named in the summary.
+    static QJsonArray readMail(const QString &maildir, const QString &saveTo)
+    {
+        const QString script = QStringLiteral(R"(
+import email, email.policy, json, os, sys
+box, out = sys.argv[1], sys.argv[2]
+result = []
+for n, name in enumerate(sorted(os.listdir(os.path.join(box, 'new')))):
+    with open(os.path.join(box, 'new', name), 'rb') as f:
+        msg = email.message_from_binary_file(f, policy=email.policy.default)
+    files = []
+    for part in msg.iter_attachments():
+        path = os.path.join(out, '%d-%s' % (n, part.get_filename()))
+        with open(path, 'wb') as f:
+            f.write(part.get_payload(decode=True))
+        files.append(path)
+    body = msg.get_body(preferencelist=('plain',))
+    result.append({'subject': msg['Subject'], 'to': msg['To'], 'importance': str(msg.get('Importance', '')),
+                   'priority': str(msg.get('X-Priority', '')), 'body': body.get_content() if body else '', 'files': files})
+print(json.dumps(result))
+)");
+        return QJsonDocument::fromJson(run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, maildir, saveTo}).toUtf8())
+            .array();
+    }
+
+    static QJsonObject messageWithSubject(const QJsonArray &mail, const QString &subject)
+    {
+        for (const auto &m : mail)
+            if (m.toObject().value(u"subject"_qs).toString() == subject)
+                return m.toObject();
+        return {};
+    }
+
+    static bool waitFor(const std::function<bool()> &condition, int seconds)
+    {
+        QDeadlineTimer deadline(seconds * 1000);
+        while (!deadline.hasExpired()) {
+            if (condition())
+                return true;
+            QTest::qWait(250);
+        }
+        return condition();
+    }
+
+    // A loopback port nobody listens on (bound and let go), or whether one now accepts.
+    static quint16 freePort()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+        ::close(fd);
+        return ntohs(a.sin_port);
+    }
+    static bool accepts(quint16 port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        ::close(fd);
+        return ok;
+    }
+
+    // The process holding the flock on a file, from /proc/locks.
+    static qint64 lockHolder(const QString &path)
+    {
+        QFile locks(u"/proc/locks"_qs);
+        if (!locks.open(QIODevice::ReadOnly))
+            return -1;
+        struct stat st{};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return -1;
+        const QByteArray inode = QByteArray::number(qulonglong(st.st_ino));
+        for (const QByteArray &line : locks.readAll().split('\n')) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() >= 6 && f[1] == "FLOCK" && f[5].endsWith(":" + inode))
+                return f[4].toLongLong();
+        }
+        return -1;
+    }
+
+    static QStringList rows(const QString &sql, const QVariantList &values = {})
+    {
+        qb::Connection c;
+        QSqlQuery q(c.database());
+        q.prepare(sql);
+        for (const auto &v : values)
+            q.addBindValue(v);
+        q.exec();
+        QStringList out;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+private slots:
+    void scheduleAndPackageRunMailAndMoveOn()
+    {
+        qb::test::TestProgramFolder home;
+        QVERIFY(home.isValid());
+        QDir dir(home.path());
+        for (const char *sub : {"Cache", "output", "Output", "Out", "reports", "got"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        home.createLiveDatabase();
+        const QString examples = QStringLiteral(QB_EXAMPLES_DIR);
+        const QString original = home.file(u"reports/orders.rpt"_qs);
+        const QString salesDb = home.file(u"reports/sales.db"_qs);
+        QVERIFY(QFile::copy(examples + u"/orders.rpt"_qs, original));
+        QVERIFY(QFile::copy(examples + u"/sales.db"_qs, salesDb));
+
+        // The SMTP server on a free loopback port, writing every message into a Maildir.
+        const quint16 port = freePort();
+        QProcess smtp;
+        smtp.start(u"/usr/bin/python3"_qs, {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port),
+                                            u"-c"_qs, u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
+        QVERIFY(smtp.waitForStarted());
+        QVERIFY(waitFor([&] { return accepts(port); }, 20));
+
+        // Settings and the mail profile, as the Options dialog and the user would leave them.
+        const auto set = [](const QString &key, const char *name, const QString &value) {
+            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, key, QLatin1String(name), value);
+        };
+        set(qb::SettingsKey, "FirstRun", u"False"_qs);
+        set(qb::SettingsKey, "Poll", u"2"_qs);
+        set(qb::SettingsKey, "AlertWho", u"ops@example.com"_qs);
+        set(qb::SettingsKey, "Output", home.file(u"Output/"_qs));
+        set(qb::MailProfileKey, "Transport", QStringLiteral("smtp://127.0.0.1:%1").arg(port));
+        set(qb::MailProfileKey, "Sender", u"Quillbay <quillbay@example.com>"_qs);
+
+        // A schedule on the cached copy of the report: PDF, mailed by the engine.
+        const QString today = qb::FormatDate(QDate::currentDate());
+        const QString cached = qb::CacheReport(original);
+        QVERIFY(!QFileInfo::exists(home.file(u"Cache/sales.db"_qs))); // the copy finds its data at the original
+        qb::Connection db;
+        db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+                   "ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, UserName, Password, LoginReq) "
+                   "VALUES ('sales@example.com;', 'Orders PDF', 'The orders.', ?, '3000-12-31', '00:00', 'Daily', ?, ?, "
+                   "'Orders', 'NONE', ?, 'Acrobat Format (PDF)', 'Desktop', ?, '', '', 'F')"_qs,
+                   {qb::FormatDate(QDate::currentDate().addDays(-5)), today, cached,
+                    u"{Customers.Region} = \"North\" or {Customers.Region} = \"West\""_qs, original});
+        const int schedule = db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
+        for (const char *value : {"500", "True", "All", "2024-02-01 00:00:00"})
+            db.execute(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs,
+                       {schedule, QString::fromLatin1(value)});
+
+        // A package of the same report file as the user chose it: Excel into its destination, mailed.
+        db.execute(u"INSERT INTO ReportBatch (ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, Subject, Message, "
+                   "Destination, NextRunDate, BatchName, MailBatch) VALUES ('NONE', 'audit@example.com;', 'Weekly', '00:00', ?, "
+                   "'3000-12-31', 'Orders package', 'The package.', ?, ?, 'Orders', 'T')"_qs,
+                   {today, home.file(u"Out/"_qs), today});
+        const int package = db.scalar(u"SELECT MAX(ReportID) FROM ReportBatch"_qs).toInt();
+        db.execute(u"INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, ReportFormat) VALUES (?, '1>orders', ?, 'MS Excel')"_qs,
+                   {QString::number(package), original});
+        const int detail = db.scalar(u"SELECT MAX(DetailID) FROM ReportBatchDtls"_qs).toInt();
+        for (const char *value : {"300", "False", "South", "2024-01-01 00:00:00"})
+            db.execute(u"INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, ?)"_qs,
+                       {package, detail, QString::fromLatin1(value)});
+
+        QProcess qbx;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QUILLBAY_HOME"_qs, home.path());
+        env.insert(u"XDG_CONFIG_HOME"_qs, home.configHome());
+        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        qbx.setProcessEnvironment(env);
+        qbx.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
+        QVERIFY(qbx.waitForStarted());
+        const auto mailCount = [&] { return QDir(home.file(u"mail/new"_qs)).entryList(QDir::Files).size(); };
+        QVERIFY2(waitFor([&] { return mailCount() >= 2; }, 60),
+                 qPrintable(u"the two mails did not arrive: "_qs
+                            + rows(u"SELECT ErrMsg FROM ReportHistory UNION ALL SELECT ErrMsg FROM ReportBatchHstry"_qs).join(u" / "_qs)));
+
+        const QJsonArray mail = readMail(home.file(u"mail"_qs), home.file(u"got"_qs));
+        const QJsonObject pdfMail = messageWithSubject(mail, u"Orders PDF"_qs);
+        QVERIFY(pdfMail.value(u"to"_qs).toString().contains(u"sales@example.com"_qs));
+        QCOMPARE(pdfMail.value(u"files"_qs).toArray().size(), 1);
+        const QString pdf = pdfMail.value(u"files"_qs).toArray().at(0).toString();
+        QVERIFY2(pdf.endsWith(u".pdf"_qs), qPrintable(pdf));
+        const QString pdfText = run(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});
+        const QRegularExpression detailLine(QStringLiteral("^\\s*(\\d+)\\s+\\d{4}-\\d{2}-\\d{2}\\s"));
+        const QStringList pdfOrders = orderNumbers(pdfText, detailLine);
+        const QStringList pdfExpected = expectedOrders(salesDb, u"o.Amount >= 500 AND o.Paid AND o.OrderDate >= '2024-02-01' "
+                                                                 "AND c.Region IN ('North', 'West')"_qs);
+        QVERIFY(!pdfExpected.isEmpty());
+        QCOMPARE(pdfOrders, pdfExpected);
+
+        const QJsonObject xlsMail = messageWithSubject(mail, u"Orders package"_qs);
+        QVERIFY(xlsMail.value(u"to"_qs).toString().contains(u"audit@example.com"_qs));
+        QCOMPARE(xlsMail.value(u"files"_qs).toArray().size(), 1);
+        const QString xls = xlsMail.value(u"files"_qs).toArray().at(0).toString();
+        QVERIFY2(xls.endsWith(u"orders.xls"_qs), qPrintable(xls));
+        QVERIFY(QFileInfo::exists(home.file(u"Out/orders.xls"_qs)));
+        const QString csv = run(u"xls2csv"_qs, {xls});
+        const QStringList xlsOrders = orderNumbers(csv, QRegularExpression(QStringLiteral("^\"?(\\d+)\"?,\"?\\d\\d-\\d\\d-\\d\\d")));
+        const QStringList xlsExpected = expectedOrders(salesDb, u"o.Amount >= 300 AND o.OrderDate >= '2024-01-01' AND c.Region = 'South'"_qs);
+        QVERIFY(!xlsExpected.isEmpty());
+        QCOMPARE(xlsOrders, xlsExpected);
+
+        QVERIFY(waitFor([&] { return !rows(u"SELECT Status FROM ReportHistory"_qs).isEmpty(); }, 10));
+        QCOMPARE(rows(u"SELECT ReportID, Status, ErrMsg FROM ReportHistory"_qs),
+                 QStringList{QStringLiteral("%1|Success|None").arg(schedule)});
+        QCOMPARE(rows(u"SELECT NextRun FROM ReportScheduler WHERE ReportID = ?"_qs, {schedule}),
+                 QStringList{qb::FormatDate(QDate::fromString(today, Qt::ISODate).addDays(1))});
+        QVERIFY(waitFor([&] { return !rows(u"SELECT Success FROM ReportBatchHstry"_qs).isEmpty(); }, 10));
+        QCOMPARE(rows(u"SELECT ReportID, Success FROM ReportBatchHstry"_qs), QStringList{QStringLiteral("%1|T").arg(package)});
+        QCOMPARE(rows(u"SELECT NextRunDate FROM ReportBatch"_qs),
+                 QStringList{qb::FormatDate(QDate::fromString(today, Qt::ISODate).addDays(7))});
+
+        // A second schedule whose report file is gone: its failure row and an alert, at a later pass.
+        db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+                   "ReportPath, ReportTitle, Format, Parent, LoginReq) VALUES ('sales@example.com;', 'Gone', 'x', ?, "
+                   "'3000-12-31', '00:00', 'Daily', ?, ?, 'Gone', 'PDF', 'Desktop', 'F')"_qs,
+                   {today, today, home.file(u"Cache/gone.rpt"_qs)});
+        const int gone = db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
+        QVERIFY2(waitFor([&] { return mailCount() >= 3; }, 30), "no alert mail");
+        QVERIFY(waitFor([&] { return !rows(u"SELECT 1 FROM ReportHistory WHERE Status = 'Failure'"_qs).isEmpty(); }, 10));
+        const QStringList failure = rows(u"SELECT ReportID, Status, ErrMsg FROM ReportHistory WHERE Status = 'Failure' ORDER BY HistoryID"_qs);
+        QVERIFY2(failure.value(0).startsWith(QStringLiteral("%1|Failure|").arg(gone)), qPrintable(failure.value(0)));
+        QVERIFY(failure.value(0).contains(u"gone.rpt"_qs));
+        const QJsonObject alert = messageWithSubject(readMail(home.file(u"mail"_qs), home.file(u"got"_qs)), u"Pagewick Error"_qs);
+        QVERIFY(alert.value(u"to"_qs).toString().contains(u"ops@example.com"_qs));
+        QVERIFY2(alert.value(u"body"_qs).toString().startsWith(u"An error occured in Schedchk. "_qs), qPrintable(alert.value(u"body"_qs).toString()));
+        QVERIFY(alert.value(u"body"_qs).toString().contains(u"gone.rpt"_qs));
+        QVERIFY(QRegularExpression(QStringLiteral("\\[-?\\d+\\]\\s*$")).match(alert.value(u"body"_qs).toString()).hasMatch());
+        QVERIFY(alert.value(u"importance"_qs).toString().contains(u"high"_qs, Qt::CaseInsensitive)
+                || alert.value(u"priority"_qs).toString().startsWith(u"1"_qs));
+        QCOMPARE(qbx.state(), QProcess::Running);
+
+        qbx.terminate();
+        if (!qbx.waitForFinished(5000)) {
+            qbx.kill();
+            qbx.waitForFinished();
+        }
+        smtp.terminate();
+        smtp.waitForFinished(5000);
+    }
+
+    // Two schedulers on one program folder: only one runs the schedules (each mailed once); when
+    // it ends, the other takes over.
+    void secondSchedulerWaitsAndTakesOver()
+    {
+        qb::test::TestProgramFolder home;
+        QVERIFY(home.isValid());
+        QDir dir(home.path());
+        for (const char *sub : {"Cache", "output", "Output", "reports"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        home.createLiveDatabase();
+        const QString original = home.file(u"reports/orders.rpt"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, u"FirstRun"_qs, u"False"_qs);
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, u"Poll"_qs, u"1"_qs);
+        const QString cached = qb::CacheReport(original);
+        const QString today = qb::FormatDate(QDate::currentDate());
+        const auto addSchedule = [&](const QString &subject) {
+            qb::Connection db;
+            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES ('sales@example.com;', ?, "
+                       "'m', ?, '3000-12-31', '00:00', 'Daily', ?, ?, ?, 'PDF', 'Desktop', ?, 'F')"_qs,
+                       {subject, today, today, cached, subject, original});
+        };
+        const auto mails = [&] { return QDir(home.file(u"Outbox"_qs)).entryList(QDir::Files).size(); };
+        const auto successes = [&] { return rows(u"SELECT COUNT(*) FROM ReportHistory WHERE Status = 'Success'"_qs).value(0).toInt(); };
+        const auto start = [&](QProcess &p) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"QUILLBAY_HOME"_qs, home.path());
+            env.insert(u"XDG_CONFIG_HOME"_qs, home.configHome());
+            env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
+            return p.waitForStarted();
+        };
+
+        // Both start at once: both start-up passes would find the schedules due.
+        for (const char *subject : {"One", "Two", "Three", "Four"})
+            addSchedule(QString::fromLatin1(subject));
+        QProcess first, second;
+        QVERIFY(start(first));
+        QVERIFY(start(second));
+        QVERIFY(waitFor([&] { return mails() >= 4 && successes() >= 4; }, 30));
+        QTest::qWait(3000);
+        QCOMPARE(mails(), 4);
+        QCOMPARE(successes(), 4);
+        // Whichever holds the lock goes on alone.
+        addSchedule(u"Five"_qs);
+        QVERIFY(waitFor([&] { return mails() == 5 && successes() == 5; }, 30));
+        QTest::qWait(2000);
+        QCOMPARE(mails(), 5);
+
+        // The holder ends; the other one takes over at its next poll.
+        const qint64 holderId = lockHolder(home.file(u"qbx-scheduler.lock"_qs));
+        QVERIFY(holderId == first.processId() || holderId == second.processId());
+        const bool firstHolds = holderId == first.processId();
+        QProcess &holder = firstHolds ? first : second;
+        QProcess &waiting = firstHolds ? second : first;
+        holder.kill();
+        holder.waitForFinished();
+        addSchedule(u"Six"_qs);
+        QVERIFY2(waitFor([&] { return mails() == 6 && successes() == 6; }, 30), "the waiting scheduler did not take over");
+        QTest::qWait(2000);
+        QCOMPARE(mails(), 6);
+        QCOMPARE(waiting.state(), QProcess::Running);
+        waiting.kill();
+        waiting.waitForFinished();
+    }
+};
+
+QTEST_GUILESS_MAIN(SchedulerEndToEndTest)
+#include "tst_scheduler_e2e.moc"

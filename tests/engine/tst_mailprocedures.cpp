@@ -1,0 +1,197 @@
+#include "testprogramfolder.h"
+
+#include "engine/enginecontext.h"
+#include "engine/globals.h"
+#include "engine/mailprocedures.h"
+#include "engine/packageattachments.h"
+#include "engine/polltick.h"
+#include "engine/registry.h"
+#include "mail/mailprofile.h"
+#include "platform/dataprotection.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+// The mail procedures over the default Outbox transport, read back with Python's email package;
+// the failure paths with a server that is not there.
+class MailProceduresTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<qb::test::TestProgramFolder> home;
+
+    QJsonArray outbox()
+    {
+        const QString script = QStringLiteral(R"(
+import email, email.policy, json, os, sys
+box = sys.argv[1]
+out = []
+for name in sorted(os.listdir(box)) if os.path.isdir(box) else []:
+    with open(os.path.join(box, name), 'rb') as f:
+        m = email.message_from_binary_file(f, policy=email.policy.default)
+    body = m.get_body(preferencelist=('plain',))
+    out.append({'to': str(m['To'] or ''), 'subject': str(m['Subject']), 'importance': str(m.get('Importance', '')),
+                'body': body.get_content() if body else '',
+                'files': [p.get_filename() for p in m.iter_attachments()]})
+print(json.dumps(out))
+)");
+        QProcess p;
+        p.start(u"/usr/bin/python3"_qs, {u"-c"_qs, script, home->file(u"Outbox"_qs)});
+        p.waitForFinished();
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    }
+    QString file(const QString &name)
+    {
+        QFile f(home->file(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("content of " + name.toUtf8());
+        return f.fileName();
+    }
+    void deadServer()
+    {
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs, u"smtp://127.0.0.1:9"_qs);
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<qb::test::TestProgramFolder>();
+        home->createLiveDatabase();
+        qb::g_AlertWho = u"ops@example.com"_qs;
+    }
+    void cleanup() { home.reset(); }
+
+    void packageMailCarriesItsFilesInOrder()
+    {
+        qb::g_Recipients = {QString(), u"sales@example.com"_qs, u"audit@example.com"_qs};
+        qb::ClearAttachments();
+        qb::g_Attach[1] = file(u"b.pdf"_qs);
+        qb::g_Attach[2] = QString(); // a report that exported nothing
+        qb::g_Attach[3] = file(u"a.xls"_qs);
+        QVERIFY(qb::SendMailBatch(u"The package."_qs, u"Monthly"_qs, 2, 3));
+        const QJsonArray mail = outbox();
+        QCOMPARE(mail.size(), 1);
+        const QJsonObject m = mail[0].toObject();
+        QVERIFY(m[u"to"_qs].toString().contains(u"sales@example.com"_qs) && m[u"to"_qs].toString().contains(u"audit@example.com"_qs));
+        QCOMPARE(m[u"files"_qs].toArray(), (QJsonArray{u"b.pdf"_qs, u"a.xls"_qs}));
+        QVERIFY(qb::SendMailBatch(u"Text alone."_qs, u"None"_qs, 1, 0));
+        QCOMPARE(outbox()[1].toObject()[u"files"_qs].toArray().size(), 0);
+    }
+
+    void moreThanTwentyAttachmentsAlert()
+    {
+        qb::g_Recipients = {QString(), u"sales@example.com"_qs};
+        QVERIFY(!qb::SendMailBatch(u"x"_qs, u"Too many"_qs, 1, 21));
+        const QJsonArray mail = outbox();
+        QCOMPARE(mail.size(), 1);
+        QCOMPARE(mail[0].toObject()[u"subject"_qs].toString(), u"Pagewick Error"_qs);
+        QCOMPARE(mail[0].toObject()[u"body"_qs].toString().trimmed(), u"An error occured in SendMailBatch. Subscript out of range [9]"_qs);
+        QCOMPARE(mail[0].toObject()[u"importance"_qs].toString(), u"high"_qs);
+    }
+
+    void fileMailSplitsTheRecipientList_data()
+    {
+        QTest::addColumn<QString>("sendTo");
+        QTest::addColumn<QStringList>("to");
+        QTest::newRow("two with final ;") << "a@example.com;b@example.com;" << QStringList{u"a@example.com"_qs, u"b@example.com"_qs};
+        QTest::newRow("no final ;") << "a@example.com;b@example.com" << QStringList{u"a@example.com"_qs};
+        QTest::newRow("single") << "a@example.com" << QStringList{u"a@example.com"_qs};
+    }
+    void fileMailSplitsTheRecipientList()
+    {
+        QFETCH(QString, sendTo);
+        QFETCH(QStringList, to);
+        QVERIFY(qb::SendMailFile(u"See the file."_qs, u"Report"_qs, sendTo, file(u"r.htm"_qs)));
+        const QJsonObject m = outbox()[0].toObject();
+        QCOMPARE(m[u"files"_qs].toArray(), QJsonArray{u"r.htm"_qs});
+        for (const QString &address : to)
+            QVERIFY(m[u"to"_qs].toString().contains(address));
+        if (to.size() == 1)
+            QVERIFY(!m[u"to"_qs].toString().contains(u"b@example.com"_qs));
+    }
+
+    void unresolvedRecipientAlertsWithoutBox()
+    {
+        QVERIFY(!qb::SendMailFile(u"x"_qs, u"S"_qs, u"Nobody In The Book;"_qs, file(u"r.htm"_qs)));
+        QVERIFY(home->prompts().messageTexts().isEmpty());
+        const QJsonArray mail = outbox();
+        QCOMPARE(mail.size(), 1);
+        QVERIFY(mail[0].toObject()[u"body"_qs].toString().startsWith(u"An error occured in SendMailBatch. "_qs));
+        QVERIFY(mail[0].toObject()[u"to"_qs].toString().contains(u"ops@example.com"_qs));
+    }
+
+    void missingAttachmentAlerts()
+    {
+        QVERIFY(!qb::SendMailFile(u"x"_qs, u"S"_qs, u"a@example.com;"_qs, home->file(u"gone.htm"_qs)));
+        QCOMPARE(outbox().size(), 1);
+    }
+
+    void alertWithoutAddressFailsQuietly()
+    {
+        QVERIFY(!qb::SendMail(u"body"_qs, QString(), u"Pagewick Error"_qs, u"1"_qs));
+        QVERIFY(home->prompts().messageTexts().isEmpty());
+        QCOMPARE(outbox().size(), 0);
+    }
+
+    void serverDownShowsTheBox()
+    {
+        deadServer();
+        QVERIFY(!qb::SendMail(u"body"_qs, u"ops@example.com"_qs, u"Pagewick Error"_qs, u"1"_qs));
+        QCOMPARE(home->prompts().messageTexts(), QStringList{qb::MailFailureText});
+        QCOMPARE(home->prompts().shown()[0].caption, u"Quillbay"_qs);
+        QCOMPARE(home->prompts().shown()[0].icon, qb::MessageIcon::None);
+    }
+
+    void schedulerNoticeDoesNotWait()
+    {
+        deadServer();
+        QStringList notices;
+        qb::SetMailFailureNotice([&](const QString &text) { notices << text; });
+        QVERIFY(!qb::SendMailFile(u"x"_qs, u"S"_qs, u"a@example.com;"_qs, file(u"r.htm"_qs)));
+        qb::SetMailFailureNotice({});
+        QCOMPARE(notices, QStringList{qb::MailFailureText});
+        QVERIFY(home->prompts().messageTexts().isEmpty());
+    }
+
+    void profilePasswordIsReadProtected()
+    {
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"User"_qs, u"reports"_qs);
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Password"_qs, qb::DataProtection::protect(u"s3cret"_qs));
+        QCOMPARE(qb::ReadMailProfile().password, u"s3cret"_qs);
+        QCOMPARE(qb::ReadMailProfile().user, u"reports"_qs);
+    }
+
+    void pickRecipients()
+    {
+        QFile book(home->file(u"AddressBook.vcf"_qs));
+        QVERIFY(book.open(QIODevice::WriteOnly));
+        book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n");
+        book.close();
+        home->prompts().queueChoice(QStringList{u"Audit"_qs, u"Board"_qs});
+        QCOMPARE(qb::PickRecipients(u"Sales;"_qs), u"Sales;Audit;Board;"_qs);
+        home->prompts().queueChoice(std::nullopt);
+        QCOMPARE(qb::PickRecipients(u"Sales;"_qs), u"Sales;"_qs);
+    }
+
+    void pollTickCountsDownThenRunsThePasses()
+    {
+        qb::g_Poll = 2;
+        qb::g_PollCount = 2;
+        qb::MainWindowSeam &window = *qb::context().mainWindow();
+        QStringList tips;
+        for (int tick = 0; tick < 4; ++tick) {
+            qb::PollTick(window);
+            tips << home->mainWindow()->trayToolTip();
+        }
+        QCOMPARE(tips, (QStringList{u"Time to poll: 1"_qs, u"Time to poll: 0"_qs, u"Time to poll: 2"_qs, u"Time to poll: 1"_qs}));
+        QVERIFY(window.timerEnabled());
+    }
+};
+
+QTEST_GUILESS_MAIN(MailProceduresTest)
+#include "tst_mailprocedures.moc"

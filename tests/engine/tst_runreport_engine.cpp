@@ -1,0 +1,80 @@
+#include "runfixture.h"
+
+#include "engine/enginereport.h"
+#include "engine/htmlfilename.h"
+#include "engine/schedulepass.h"
+
+// The single-schedule pass with the real report engine on the example orders report.
+class RunReportEngineTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<runfixture::Harness> h;
+    int schedule = 0;
+
+    void addSchedule(const QString &format, const QStringList &values)
+    {
+        const QString dir = h->folder.dir.path();
+        QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), dir + u"/orders.rpt"_qs);
+        QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), dir + u"/sales.db"_qs);
+        schedule = h->folder
+                       .exec(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, "
+                             "NextRun, ReportPath, ReportTitle, Format, Parent, LoginReq, UserName, Password, SelectionForm) "
+                             "VALUES ('a@example.com;', 'Orders', 'm', '2024-01-01', '3000-12-31', '09:00', 'Daily', "
+                             "'2024-03-05', ?, 'Orders', ?, 'Desktop', 'F', '', '', '')"_qs,
+                             {dir + u"/orders.rpt"_qs, format})
+                       .toInt();
+        for (const QString &v : values)
+            h->folder.exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs, {schedule, v});
+    }
+    QStringList history() { return h->folder.rows(u"SELECT Status, ErrMsg FROM ReportHistory"_qs); }
+    QString nextRun() { return h->folder.rows(u"SELECT NextRun FROM ReportScheduler WHERE ReportID = ?"_qs, {schedule}).value(0); }
+
+private slots:
+    void init()
+    {
+        h = std::make_unique<runfixture::Harness>();
+        h->context.engine = &qb::g_CrApp();
+    }
+    void cleanup() { h.reset(); }
+
+    void htmlWhoseMailFailsStaysDue()
+    {
+        addSchedule(u"DHTML"_qs, {u"800"_qs, u"True"_qs, u"All"_qs, u"2024-01-01 00:00:00"_qs});
+        h->mail.answer = false;
+        qb::SchedulePass(h->context).run();
+        QVERIFY(history().isEmpty());
+        QCOMPARE(nextRun(), u"2024-03-05"_qs);
+        const QString html = qb::HtmlFileName::make(h->folder.dir.path(), u"Orders by Customer"_qs, h->now);
+        QVERIFY2(html.endsWith(QStringLiteral("/output/OrdersbyCustomer%1.htm").arg(qb::HtmlFileName::hoursSince2002(h->now))), qPrintable(html));
+        QFile f(html);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains(u"Cedar Supplies"_qs)); // order 12, 841.28
+        QVERIFY(!text.contains(u"Dune Traders"_qs)); // no order of 800 or more
+        QVERIFY(h->calls.log.contains(QStringLiteral("file-mail Orders a@example.com; %1").arg(QFileInfo(html).fileName())));
+    }
+
+    void moreStoredValuesThanParametersExportNothing()
+    {
+        addSchedule(u"DHTML"_qs, {u"1"_qs, u"True"_qs, u"All"_qs, u"2024-01-01"_qs, u"extra"_qs});
+        qb::SchedulePass(h->context).run();
+        const QStringList rows = history();
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].startsWith(u"Failure|"_qs), qPrintable(rows[0]));
+        QVERIFY(QDir(h->folder.dir.filePath(u"output"_qs)).isEmpty());
+        QCOMPARE(h->mail.alerts.size(), 1);
+        QVERIFY(h->mail.alerts[0].startsWith(u"An error occured in Schedchk. "_qs));
+    }
+
+    void valueThatDoesNotConvertFails()
+    {
+        addSchedule(u"PDF"_qs, {u"many"_qs});
+        qb::SchedulePass(h->context).run();
+        QCOMPARE(history(), QStringList{u"Failure|Type mismatch"_qs});
+        QVERIFY(h->mail.alerts.value(0).startsWith(u"An error occured in Schedchk. Type mismatch [13]|"_qs));
+    }
+};
+
+QTEST_GUILESS_MAIN(RunReportEngineTest)
+#include "tst_runreport_engine.moc"
