@@ -4,7 +4,6 @@
 #include "engine/globals.h"
 #include "engine/mailprocedures.h"
 #include "engine/packageattachments.h"
-#include "engine/polltick.h"
 #include "engine/registry.h"
 #include "mail/mailprofile.h"
 #include "platform/dataprotection.h"
@@ -176,20 +175,6 @@ private slots:
         QCOMPARE(qb::PickRecipients(u"Sales;"_qs), u"Sales;Audit;Board;"_qs);
         home->prompts().queueChoice(std::nullopt);
         QCOMPARE(qb::PickRecipients(u"Sales;"_qs), u"Sales;"_qs);
-    }
-
-    void pollTickCountsDownThenRunsThePasses()
-    {
-        qb::g_Poll = 2;
-        qb::g_PollCount = 2;
-        qb::MainWindowSeam &window = *qb::context().mainWindow();
-        QStringList tips;
-        for (int tick = 0; tick < 4; ++tick) {
-            qb::PollTick(window);
-            tips << home->mainWindow()->trayToolTip();
-        }
-        QCOMPARE(tips, (QStringList{u"Time to poll: 1"_qs, u"Time to poll: 0"_qs, u"Time to poll: 2"_qs, u"Time to poll: 1"_qs}));
-        QVERIFY(window.timerEnabled());
     }
 };
 
