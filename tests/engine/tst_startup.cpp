@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <stdexcept>
+
 using namespace qb;
 using qb::test::TestProgramFolder;
 
@@ -233,6 +235,28 @@ private slots:
         QCOMPARE(shown.caption, QStringLiteral("Quillbay"));
         QCOMPARE(shown.icon, MessageIcon::Exclamation);
         QCOMPARE(shown.buttons, MessageButtons::OK);
+    }
+
+    // An error of another layer than the engine's (here the main window failing to load) is
+    // shown in the same box and stops the start; with no window loaded the process ends.
+    void errorsOfOtherLayersAreShownInTheStandardBox_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::newRow("editor") << QString();
+        QTest::newRow("scheduler") << QStringLiteral("-sched");
+    }
+    void errorsOfOtherLayersAreShownInTheStandardBox()
+    {
+        QFETCH(QString, commandLine);
+        TestProgramFolder home;
+        store("FirstRun", QStringLiteral("False"));
+        context().createMainWindow = []() -> std::unique_ptr<MainWindowSeam> {
+            throw std::runtime_error("could not connect to display");
+        };
+        const MainOutcome outcome = Main(commandLine);
+        QVERIFY(outcome.shouldEnd());
+        QCOMPARE(home.prompts().messageTexts(),
+                 QStringList{QStringLiteral("Quillbay encountred an error. could not connect to display [0]")});
     }
 
     void settingsOfAnotherTypeReadAsTheirDefault()
