@@ -291,6 +291,7 @@ void FrmMain::noteActivated(QMdiSubWindow *window)
 
 void FrmMain::mnuDesktop_Click()
 {
+    g_CurFolderID = QStringLiteral("0"); // a further desk window on the desktop root
     g_DeskCount += 1;
     while (g_Desks.size() <= g_DeskCount)
         g_Desks.append(QPointer<QObject>());

@@ -313,7 +313,9 @@ private slots:
         DesktopFixture fx;
         Window w;
         w.window.show();
+        g_CurFolderID = QStringLiteral("999"); // a package window was opened last
         w.action("mnuDesktop")->trigger();
+        QCOMPARE(g_CurFolderID, QStringLiteral("0"));
         w.action("mnuDesktop")->trigger();
         QCOMPARE(g_DeskCount, 2);
         QCOMPARE(g_Desks.size(), 3);
