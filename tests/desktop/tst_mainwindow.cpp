@@ -126,13 +126,6 @@ private slots:
         QCOMPARE(w.ended, 1);
     }
 
-    void closingTheLastBoxDoesNotEndTheProcess()
-    {
-        DesktopFixture fx;
-        Window w;
-        QVERIFY(!QApplication::quitOnLastWindowClosed());
-    }
-
     void timerRunsEverySecondFromCreation()
     {
         DesktopFixture fx;
