@@ -30,6 +30,27 @@ void newProcess(TestProgramFolder &home)
     context().unloadMainWindow();
     home.prompts().clear();
 }
+// Counts the splash windows shown, and whether the last one is still open.
+struct SplashCount
+{
+    int shown = 0;
+    bool open = false;
+    struct Splash final : SplashSeam
+    {
+        SplashCount &count;
+        explicit Splash(SplashCount &c) : count(c) {}
+        ~Splash() override { count.open = false; }
+        void showSplash() override
+        {
+            ++count.shown;
+            count.open = true;
+        }
+    };
+    void install()
+    {
+        context().createSplash = [this] { return std::make_unique<Splash>(*this); };
+    }
+};
 } // namespace
 
 class StartupTest : public QObject
@@ -111,7 +132,11 @@ private slots:
     void editorShowsTheMainWindowWithOneDesk()
     {
         TestProgramFolder home;
+        SplashCount splash;
+        splash.install();
         Main(QString());
+        QCOMPARE(splash.shown, 1);
+        QVERIFY(!splash.open);
         RecordingMainWindow *main = home.mainWindow();
         QVERIFY(main);
         QVERIFY(!main->timerEnabled());
@@ -129,7 +154,10 @@ private slots:
     void schedulerHidesAndPolls()
     {
         TestProgramFolder home;
+        SplashCount splash;
+        splash.install();
         Main(QStringLiteral("-sched"));
+        QCOMPARE(splash.shown, 0);
         RecordingMainWindow *main = home.mainWindow();
         QVERIFY(main);
         QVERIFY(main->timerEnabled());
