@@ -208,6 +208,32 @@ private slots:
         QVERIFY(fx.shell().requests().isEmpty());
     }
 
+    // A scheduler started at log-on before the desktop's panel: the icon goes into the
+    // notification area once there is one.
+    void trayIconAppearsWhenTheNotificationAreaComesLater()
+    {
+        DesktopFixture fx;
+        Window w;
+        bool available = false;
+        w.window.setTrayAvailability([&available] { return available; });
+        auto *tray = w.window.findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon1"));
+        w.window.setTrayVisible(true);
+        QVERIFY(!tray->isVisible());
+        QTest::qWait(FrmMain::TrayRetryMs + 500);
+        QVERIFY(!tray->isVisible());
+        available = true;
+        QTRY_VERIFY_WITH_TIMEOUT(tray->isVisible(), 2 * FrmMain::TrayRetryMs);
+        w.window.setTrayVisible(false);
+        QVERIFY(!tray->isVisible());
+        // Asked off while still waiting for the area: it stays off when the area comes.
+        available = false;
+        w.window.setTrayVisible(true);
+        w.window.setTrayVisible(false);
+        available = true;
+        QTest::qWait(FrmMain::TrayRetryMs + 500);
+        QVERIFY(!tray->isVisible());
+    }
+
     void loadEditorStartsTheProgramFoldersQbxWithNoArguments()
     {
         DesktopFixture fx;
