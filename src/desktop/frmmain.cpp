@@ -60,7 +60,8 @@ FrmMain::FrmMain(QWidget *parent)
       m_endProcess([] {
           std::fflush(nullptr);
           std::_Exit(0);
-      })
+      }),
+      m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppTitle);
@@ -116,6 +117,12 @@ FrmMain::FrmMain(QWidget *parent)
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             ShowTrayMenu();
     });
+    // A scheduler started at log-on may come up before the desktop's panel does: it looks again
+    // for the notification area until the icon is in it.
+    m_trayRetry = new QTimer(this);
+    m_trayRetry->setObjectName(QStringLiteral("trayRetry"));
+    m_trayRetry->setInterval(TrayRetryMs);
+    connect(m_trayRetry, &QTimer::timeout, this, &FrmMain::showTrayWhenAvailable);
 
     m_countdown = std::make_unique<PollCountdown>(
         g_PollCount, g_Poll,
@@ -186,12 +193,24 @@ void FrmMain::maximiseWindow()
 void FrmMain::setTrayVisible(bool visible)
 {
     m_trayWanted = visible;
-    // Without a notification area (a server, a headless run) the process still polls and keeps
-    // its tooltip; there is only nothing to show it in.
-    if (!visible)
+    if (!visible) {
+        m_trayRetry->stop();
         m_tray->hide();
-    else if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    }
+    showTrayWhenAvailable();
+}
+
+void FrmMain::showTrayWhenAvailable()
+{
+    // Without a notification area (a server, a headless run) the process still polls and keeps
+    // its tooltip; there is only nothing to show it in yet.
+    if (m_trayWanted && m_trayAvailable()) {
+        m_trayRetry->stop();
         m_tray->show();
+    } else if (m_trayWanted) {
+        m_trayRetry->start();
+    }
 }
 
 void FrmMain::setTrayToolTip(const QString &text)
@@ -291,6 +310,7 @@ void FrmMain::noteActivated(QMdiSubWindow *window)
 
 void FrmMain::mnuDesktop_Click()
 {
+    g_CurFolderID = QStringLiteral("0"); // a further desk window on the desktop root
     g_DeskCount += 1;
     while (g_Desks.size() <= g_DeskCount)
         g_Desks.append(QPointer<QObject>());

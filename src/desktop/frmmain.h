@@ -76,6 +76,9 @@ public:
     void setDeskFactory(DeskFactory factory) { m_deskFactory = std::move(factory); }
     // How the process ends; the default ends it at once with status 0.
     void setProcessEnd(std::function<void()> end) { m_endProcess = std::move(end); }
+    // Whether the desktop has a notification area now; the system's answer by default.
+    void setTrayAvailability(std::function<bool()> available) { m_trayAvailable = std::move(available); }
+    static constexpr int TrayRetryMs = 2000;
 
 public slots:
     // The tick of Timer1.
@@ -144,6 +147,7 @@ private:
     // Passes an action code to the active desk window's command dispatcher, once it has one.
     void deskAction(int code);
     void noteActivated(QMdiSubWindow *window);
+    void showTrayWhenAvailable();
 
     QMdiArea *m_mdi = nullptr;
     QTimer *m_timer = nullptr;
@@ -152,11 +156,13 @@ private:
     QLabel *m_panel2 = nullptr;
     QString m_trayToolTip = TrayIdleToolTip;
     bool m_trayWanted = false;
+    QTimer *m_trayRetry = nullptr;
     bool m_inTick = false;
     SchedulerPasses m_passes;
     std::unique_ptr<PollCountdown> m_countdown;
     DeskFactory m_deskFactory;
     std::function<void()> m_endProcess;
+    std::function<bool()> m_trayAvailable;
     QPointer<OptionsDialog> m_options;
     QPointer<QWidget> m_aboutBox;
 };

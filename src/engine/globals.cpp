@@ -16,6 +16,7 @@ void ResetGlobals()
     g_Desks.clear();
     g_DeskCount = 0;
     g_CurDesk = 0;
+    g_CurFolderID.clear();
 }
 
 } // namespace qb

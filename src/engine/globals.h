@@ -26,6 +26,9 @@ inline QString g_ShellError; // failure text of the last failed ShellOpen
 inline QList<QPointer<QObject>> g_Desks;
 inline int g_DeskCount = 0;
 inline int g_CurDesk = 0;
+// The folder a desk window being loaded lists, as FolderID text: "0" the desktop root, "999" a
+// package window; one value for all desk windows, set by whoever opens one.
+inline QString g_CurFolderID;
 
 // Back to the state of a process that has not run Main yet.
 void ResetGlobals();

@@ -5,6 +5,7 @@
 #include "engine/database.h"
 #include "engine/enginecontext.h"
 #include "engine/engineerror.h"
+#include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/programfolder.h"
 #include "engine/registry.h"
@@ -120,17 +121,16 @@ MainOutcome Main(const QString &commandLine)
     MainOutcome outcome;
     for (const auto &step : steps) {
         try {
-            try {
-                step();
-            } catch (const PlatformError &e) {
-                throw EngineError(e);
-            }
-        } catch (const EngineError &e) {
-            if (!scheduler && e.number() == EngineError::Unspecified) {
+            step();
+        } catch (...) {
+            // Whichever layer raised it, the error is shown in the standard box rather than
+            // ending the process unannounced.
+            const ErrorInfo error = describeError(std::current_exception());
+            if (!scheduler && error.number == EngineError::Unspecified) {
                 g_ConnStr = BuildConnStr();
                 continue;
             }
-            ShowError(e.description(), e.number());
+            ShowError(error.description, static_cast<int>(error.number));
             outcome.stopped = true;
             break;
         }

@@ -153,16 +153,4 @@ bool SettingsStore::writeNumber(const QString &keyPath, const QString &valueName
     return change([&](QJsonObject &keys) { setValue(keys, keyPath, valueName, static_cast<double>(value)); });
 }
 
-bool SettingsStore::removeValue(const QString &keyPath, const QString &valueName)
-{
-    return change([&](QJsonObject &keys) {
-        const QString key = existingName(keys, normalKeyPath(keyPath));
-        if (key.isEmpty())
-            return;
-        QJsonObject values = keys.value(key).toObject();
-        values.remove(existingName(values, valueName));
-        keys.insert(key, values);
-    });
-}
-
 } // namespace qb

@@ -30,7 +30,6 @@ public:
     bool createKey(const QString &keyPath);
     bool writeText(const QString &keyPath, const QString &valueName, const QString &value);
     bool writeNumber(const QString &keyPath, const QString &valueName, qint64 value);
-    bool removeValue(const QString &keyPath, const QString &valueName);
 
     // Key paths written with backslashes, without empty parts: "A\\B\\" and "a\b" name one key.
     static QString normalKeyPath(const QString &keyPath);

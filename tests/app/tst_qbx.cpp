@@ -1,3 +1,5 @@
+#include "testprogramfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,13 +16,7 @@ class QbxTest : public QObject
     void prepare(QProcess &process, const QTemporaryDir &home, const QTemporaryDir &config)
     {
         QFile::copy(qEnvironmentVariable("QB_PROGRAM_DIR") + QLatin1String("/Pagewick.dat"), home.filePath(QStringLiteral("Pagewick.dat")));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("QUILLBAY_HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), config.path()));
     }
 
 private slots:

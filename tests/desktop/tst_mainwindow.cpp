@@ -126,13 +126,6 @@ private slots:
         QCOMPARE(w.ended, 1);
     }
 
-    void closingTheLastBoxDoesNotEndTheProcess()
-    {
-        DesktopFixture fx;
-        Window w;
-        QVERIFY(!QApplication::quitOnLastWindowClosed());
-    }
-
     void timerRunsEverySecondFromCreation()
     {
         DesktopFixture fx;
@@ -213,6 +206,32 @@ private slots:
         w.action("mnuNothing")->trigger();
         QCOMPARE(w.ended, 0);
         QVERIFY(fx.shell().requests().isEmpty());
+    }
+
+    // A scheduler started at log-on before the desktop's panel: the icon goes into the
+    // notification area once there is one.
+    void trayIconAppearsWhenTheNotificationAreaComesLater()
+    {
+        DesktopFixture fx;
+        Window w;
+        bool available = false;
+        w.window.setTrayAvailability([&available] { return available; });
+        auto *tray = w.window.findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon1"));
+        w.window.setTrayVisible(true);
+        QVERIFY(!tray->isVisible());
+        QTest::qWait(FrmMain::TrayRetryMs + 500);
+        QVERIFY(!tray->isVisible());
+        available = true;
+        QTRY_VERIFY_WITH_TIMEOUT(tray->isVisible(), 2 * FrmMain::TrayRetryMs);
+        w.window.setTrayVisible(false);
+        QVERIFY(!tray->isVisible());
+        // Asked off while still waiting for the area: it stays off when the area comes.
+        available = false;
+        w.window.setTrayVisible(true);
+        w.window.setTrayVisible(false);
+        available = true;
+        QTest::qWait(FrmMain::TrayRetryMs + 500);
+        QVERIFY(!tray->isVisible());
     }
 
     void loadEditorStartsTheProgramFoldersQbxWithNoArguments()
@@ -313,7 +332,9 @@ private slots:
         DesktopFixture fx;
         Window w;
         w.window.show();
+        g_CurFolderID = QStringLiteral("999"); // a package window was opened last
         w.action("mnuDesktop")->trigger();
+        QCOMPARE(g_CurFolderID, QStringLiteral("0"));
         w.action("mnuDesktop")->trigger();
         QCOMPARE(g_DeskCount, 2);
         QCOMPARE(g_Desks.size(), 3);

@@ -104,12 +104,7 @@ private slots:
         QFile::copy(qEnvironmentVariable("QB_PROGRAM_DIR") + QLatin1String("/Pagewick.dat"),
                     home.filePath(QStringLiteral("PagewickLive.dat")));
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("QUILLBAY_HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), config.path()));
         process.start(qEnvironmentVariable("QB_PROGRAM_DIR") + QLatin1String("/qbx"), {QStringLiteral("-sched")});
         QVERIFY(process.waitForStarted());
         QVERIFY(!process.waitForFinished(4500));

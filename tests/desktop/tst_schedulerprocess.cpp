@@ -91,12 +91,7 @@ private slots:
         }
 
         QProcess qbx;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("QUILLBAY_HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configHome());
-        qbx.setProcessEnvironment(env);
+        qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
         qbx.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + QStringLiteral("/qbx"), {QStringLiteral("-sched")});
         QVERIFY(qbx.waitForStarted());

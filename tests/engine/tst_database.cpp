@@ -140,6 +140,53 @@ private slots:
         QCOMPARE(rs.text(QStringLiteral("ReportTitle")), QStringLiteral("O'Brien's; DROP TABLE Folders"));
     }
 
+    // Every text column of every table compares without letter case (the protected passwords
+    // and the history's date-time excepted), and every counter is filled by the database.
+    void textColumnsIgnoreLetterCaseAndCountersFillThemselves_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("counter"); // empty: the table has none
+        QTest::newRow("ReportScheduler") << "ReportScheduler" << "ReportID";
+        QTest::newRow("ReportParameter") << "ReportParameter" << "";
+        QTest::newRow("ReportHistory") << "ReportHistory" << "";
+        QTest::newRow("ReportBatch") << "ReportBatch" << "ReportID";
+        QTest::newRow("ReportBatchDtls") << "ReportBatchDtls" << "DetailID";
+        QTest::newRow("ReportBatchPar") << "ReportBatchPar" << "ParID";
+        QTest::newRow("ReportBatchHstry") << "ReportBatchHstry" << "";
+        QTest::newRow("Folders") << "Folders" << "FolderID";
+        QTest::newRow("tmpPar") << "tmpPar" << "";
+    }
+    void textColumnsIgnoreLetterCaseAndCountersFillThemselves()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, counter);
+        TestProgramFolder home;
+        home.createLiveDatabase();
+        Connection c;
+        QStringList textColumns;
+        for (RecordSet info(c, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table}); !info.eof(); info.moveNext())
+            if (info.text(QStringLiteral("type")).compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0)
+                textColumns << info.text(QStringLiteral("name"));
+        QVERIFY(!textColumns.isEmpty());
+        QStringList marks;
+        QVariantList values;
+        for (const QString &column : textColumns) {
+            marks << QStringLiteral("?");
+            values << (column == QLatin1String("LastRun") && table == QLatin1String("ReportHistory")
+                           ? QVariant(DbDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 0))))
+                           : QVariant(QStringLiteral("MiXed Case")));
+        }
+        c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, textColumns.join(u','), marks.join(u',')), values);
+        for (const QString &column : textColumns) {
+            if (column == QLatin1String("Password") || (column == QLatin1String("LastRun") && table == QLatin1String("ReportHistory")))
+                continue;
+            QVERIFY2(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, column), {QStringLiteral("mixed CASE")}).toInt() == 1,
+                     qPrintable(table + QLatin1Char('.') + column));
+        }
+        if (!counter.isEmpty())
+            QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(counter, table)).toInt(), 1);
+    }
+
     void missingOrDamagedFilesRaiseTheUnspecifiedError_data()
     {
         QTest::addColumn<QByteArray>("contents"); // "-" for no file

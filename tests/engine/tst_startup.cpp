@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <stdexcept>
+
 using namespace qb;
 using qb::test::TestProgramFolder;
 
@@ -28,6 +30,27 @@ void newProcess(TestProgramFolder &home)
     context().unloadMainWindow();
     home.prompts().clear();
 }
+// Counts the splash windows shown, and whether the last one is still open.
+struct SplashCount
+{
+    int shown = 0;
+    bool open = false;
+    struct Splash final : SplashSeam
+    {
+        SplashCount &count;
+        explicit Splash(SplashCount &c) : count(c) {}
+        ~Splash() override { count.open = false; }
+        void showSplash() override
+        {
+            ++count.shown;
+            count.open = true;
+        }
+    };
+    void install()
+    {
+        context().createSplash = [this] { return std::make_unique<Splash>(*this); };
+    }
+};
 } // namespace
 
 class StartupTest : public QObject
@@ -109,7 +132,11 @@ private slots:
     void editorShowsTheMainWindowWithOneDesk()
     {
         TestProgramFolder home;
+        SplashCount splash;
+        splash.install();
         Main(QString());
+        QCOMPARE(splash.shown, 1);
+        QVERIFY(!splash.open);
         RecordingMainWindow *main = home.mainWindow();
         QVERIFY(main);
         QVERIFY(!main->timerEnabled());
@@ -127,7 +154,10 @@ private slots:
     void schedulerHidesAndPolls()
     {
         TestProgramFolder home;
+        SplashCount splash;
+        splash.install();
         Main(QStringLiteral("-sched"));
+        QCOMPARE(splash.shown, 0);
         RecordingMainWindow *main = home.mainWindow();
         QVERIFY(main);
         QVERIFY(main->timerEnabled());
@@ -233,6 +263,28 @@ private slots:
         QCOMPARE(shown.caption, QStringLiteral("Quillbay"));
         QCOMPARE(shown.icon, MessageIcon::Exclamation);
         QCOMPARE(shown.buttons, MessageButtons::OK);
+    }
+
+    // An error of another layer than the engine's (here the main window failing to load) is
+    // shown in the same box and stops the start; with no window loaded the process ends.
+    void errorsOfOtherLayersAreShownInTheStandardBox_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::newRow("editor") << QString();
+        QTest::newRow("scheduler") << QStringLiteral("-sched");
+    }
+    void errorsOfOtherLayersAreShownInTheStandardBox()
+    {
+        QFETCH(QString, commandLine);
+        TestProgramFolder home;
+        store("FirstRun", QStringLiteral("False"));
+        context().createMainWindow = []() -> std::unique_ptr<MainWindowSeam> {
+            throw std::runtime_error("could not connect to display");
+        };
+        const MainOutcome outcome = Main(commandLine);
+        QVERIFY(outcome.shouldEnd());
+        QCOMPARE(home.prompts().messageTexts(),
+                 QStringList{QStringLiteral("Quillbay encountred an error. could not connect to display [0]")});
     }
 
     void settingsOfAnotherTypeReadAsTheirDefault()

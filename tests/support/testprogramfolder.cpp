@@ -10,6 +10,16 @@ namespace qb::test {
 
 QString TestProgramFolder::buildProgramFolder() { return qEnvironmentVariable("QB_PROGRAM_DIR"); }
 
+QProcessEnvironment TestProgramFolder::headlessEnvironment(const QString &programFolder, const QString &configFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("QUILLBAY_HOME"), programFolder);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
+    return env;
+}
+
 QString TestProgramFolder::templatePath() { return buildProgramFolder() + QLatin1String("/Pagewick.dat"); }
 
 TestProgramFolder::TestProgramFolder(Template withTemplate)

@@ -7,6 +7,7 @@
 #include "platform/scriptedshell.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -48,6 +49,9 @@ public:
     static QString templatePath();
     // The build's program folder (QB_PROGRAM_DIR), where qbx lies.
     static QString buildProgramFolder();
+    // The environment for starting qbx as a separate process on a program folder and a config
+    // folder, with no display, as on a server.
+    static QProcessEnvironment headlessEnvironment(const QString &programFolder, const QString &configFolder);
 
 private:
     QTemporaryDir m_home;
