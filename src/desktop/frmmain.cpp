@@ -11,6 +11,7 @@
 #include "engine/enginereport.h"
 #include "engine/enginecontext.h"
 #include "engine/globals.h"
+#include "engine/mailprocedures.h"
 #include "engine/programfolder.h"
 #include "engine/schedchk.h"
 #include "engine/sharedprocedures.h"
@@ -29,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -144,7 +146,11 @@ FrmMain::FrmMain(QWidget *parent)
     Form_Load();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain()
+{
+    if (m_ownsMailNotice)
+        SetMailFailureNotice({});
+}
 
 void FrmMain::Form_Load()
 {
@@ -226,6 +232,31 @@ QObject *FrmMain::openDesk(int index)
     // The new desk window is the active one; it is not in g_Desks yet while it activates.
     g_CurDesk = index;
     return desk;
+}
+
+void FrmMain::startScheduler()
+{
+    SetMailFailureNotice([this](const QString &text) { showNotice(text); });
+    m_ownsMailNotice = true;
+}
+
+void FrmMain::showNotice(const QString &text)
+{
+    // The log keeps each notice, also where no desktop shows the box.
+    qWarning("%s", qPrintable(text));
+    if (m_notice && m_notice->text() == text) {
+        m_notice->raise();
+        m_notice->activateWindow();
+        return;
+    }
+    // A window of its own beside the main window, which stays hidden in a scheduler process.
+    auto *box = new QMessageBox(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("noticeBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setModal(false);
+    box->show();
+    m_notice = box;
 }
 
 QMdiSubWindow *FrmMain::addChildWindow(QWidget *window)

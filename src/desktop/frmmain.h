@@ -4,6 +4,7 @@
 #include "engine/mainwindowseam.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <functional>
@@ -58,7 +59,16 @@ public:
     void setTrayVisible(bool visible) override;
     void setTrayToolTip(const QString &text) override;
     QObject *openDesk(int index) override;
+    // From now on a mail failure shows its box without waiting (showNotice).
+    void startScheduler() override;
     QObject *windowObject() override { return this; }
+
+    // A box with only OK, no icon and the program's title, that stays on screen while the
+    // program goes on. One is open at a time: while it is, a new notice of the same text only
+    // brings it forward, so a server that stays down does not pile up a box for every mail.
+    void showNotice(const QString &text);
+    // The notice box on screen, or null.
+    QMessageBox *noticeBox() const { return m_notice.data(); }
 
     // The tooltip the tray icon carries, kept also where the desktop has no notification area.
     QString trayToolTip() const { return m_trayToolTip; }
@@ -165,6 +175,8 @@ private:
     std::function<bool()> m_trayAvailable;
     QPointer<OptionsDialog> m_options;
     QPointer<QWidget> m_aboutBox;
+    QPointer<QMessageBox> m_notice;
+    bool m_ownsMailNotice = false;
 };
 
 } // namespace qb

@@ -128,16 +128,7 @@ void OptionsDialog::showStoredPoll()
     txtPolling->setText(ReadRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("Poll"), QStringLiteral("15")));
 }
 
-void OptionsDialog::cmdAddress_Click()
-{
-    // A single address may stand without its ";"; the names picked must not run into it.
-    const QString before = txtAl->text();
-    QString base = before;
-    if (!base.trimmed().isEmpty() && !base.trimmed().endsWith(QLatin1Char(';')))
-        base = base.trimmed() + QLatin1Char(';');
-    const QString picked = PickRecipients(static_cast<const QString &>(base));
-    txtAl->setText(picked == base ? before : picked);
-}
+void OptionsDialog::cmdAddress_Click() { PickRecipients(*txtAl); }
 
 void OptionsDialog::cmdSave_Click()
 {

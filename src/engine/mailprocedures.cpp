@@ -51,6 +51,14 @@ Failure failureOf(std::exception_ptr error)
     }
 }
 
+QString trimmedEnd(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
 bool isMailSystemDown(qint64 number)
 {
     return number == mail::MailError::GeneralFailure || number == mail::MailError::ProviderFailure;
@@ -106,7 +114,19 @@ mail::MailProfile ReadMailProfile()
     profile.sender = value("Sender");
     profile.user = value("User");
     const QString stored = value("Password");
-    profile.password = stored.isEmpty() ? QString() : DataProtection::unprotect(stored);
+    if (stored.isEmpty() || DataProtection::isProtected(stored)) {
+        profile.password = stored.isEmpty() ? QString() : DataProtection::unprotect(stored);
+        return profile;
+    }
+    // A password typed into the settings file by hand is in the clear there: it is replaced by
+    // its protected form at once, and this session goes on with the value as typed. When the key
+    // cannot be made the password still works, and protecting it is tried again next time.
+    profile.password = stored;
+    try {
+        WriteRegString(HKEY_LOCAL_MACHINE, MailProfileKey, QStringLiteral("Password"),
+                       DataProtection::protect(stored));
+    } catch (const PlatformError &) {
+    }
     return profile;
 }
 
@@ -191,6 +211,8 @@ QString PickRecipients(const QString &boxText)
     QString text = boxText;
     try {
         Session s;
+        // The message only holds the chosen names; it is never sent.
+        mail::MailMessage message = s.session.outbox().add();
         const mail::AddressBook &book = s.session.addressBook();
         ChoicePrompt *choices = context().prompts.choices;
         const std::optional<QStringList> chosen =
@@ -198,7 +220,16 @@ QString PickRecipients(const QString &boxText)
         if (!chosen)
             return text; // cancelled
         for (const QString &name : *chosen)
-            text += name + u';';
+            message.recipients().add(name);
+        // A box whose last entry has no ";" yet (a single address typed in) gets one before the
+        // first name, which would otherwise run into that entry and make one recipient of two.
+        if (message.recipients().count() > 0) {
+            const QString kept = trimmedEnd(text);
+            if (!kept.isEmpty() && !kept.endsWith(u';'))
+                text = kept + u';';
+        }
+        for (int i = 1; i <= message.recipients().count(); ++i)
+            text += message.recipients().item(i).name + u';';
     } catch (...) {
         const Failure failure = failureOf(std::current_exception());
         if (failure.number != mail::MailError::UserCancel) {

@@ -16,7 +16,8 @@ namespace qb {
 inline const QString MailProfileKey = QStringLiteral("Software\\Marrowfield\\Quillbay\\Mail");
 
 // The mail profile from the settings store; the password is recovered from its protected form.
-// Raises PlatformError when a protected password cannot be recovered.
+// A password found in the clear (typed into the settings file by hand) is written back protected
+// and used as it stands. Raises PlatformError when a protected password cannot be recovered.
 mail::MailProfile ReadMailProfile();
 
 // The text of the box the senders show when the mail system fails.
@@ -37,8 +38,9 @@ bool SendMailFile(const QString &Message, const QString &Subject, const QString 
 // One text message to one recipient, passed whole; any HighFlag but "" asks for high importance.
 bool SendMail(const QString &Body, const QString &Recipient, const QString &Subject, const QString &HighFlag);
 
-// Appends the names chosen from the address book, each followed by ";", to the box's text.
-// A cancel leaves the box as it was; any other failure shows "AN ERROR OCCURED. " and the error.
+// Appends the names chosen from the address book, each followed by ";", to the box's text; a
+// box whose text does not end in ";" gets one before the first name. A cancel leaves the box as
+// it was; any other failure shows "AN ERROR OCCURED. " and the error.
 template <class Box> void PickRecipients(Box &box);
 QString PickRecipients(const QString &boxText);
 
@@ -57,6 +59,11 @@ public:
                   const QString &highFlag) override;
 };
 
-template <class Box> void PickRecipients(Box &box) { box.setText(PickRecipients(box.text())); }
+template <class Box> void PickRecipients(Box &box)
+{
+    const QString picked = PickRecipients(box.text());
+    if (picked != box.text())
+        box.setText(picked);
+}
 
 } // namespace qb

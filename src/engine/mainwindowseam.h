@@ -26,6 +26,9 @@ public:
     virtual void setTrayToolTip(const QString &text) = 0;
     // A new desk window (frmDesk) with its window index, shown; owned by the main window.
     virtual QObject *openDesk(int index) = 0;
+    // The process runs as the scheduler: nobody waits at it, so what it has to tell the user must
+    // not hold the passes. Called once, before the first pass.
+    virtual void startScheduler() = 0;
     // The main window itself, for findChild in tests.
     virtual QObject *windowObject() = 0;
 };

@@ -27,11 +27,13 @@ public:
     void setTrayVisible(bool visible) override { m_tray = visible; }
     void setTrayToolTip(const QString &text) override { m_toolTip = text; }
     QObject *openDesk(int index) override;
+    void startScheduler() override { m_scheduler = true; }
     QObject *windowObject() override { return &m_window; }
 
     bool visible() const { return m_visible; }
     const QString &windowState() const { return m_state; }
     bool trayVisible() const { return m_tray; }
+    bool schedulerStarted() const { return m_scheduler; }
     const QString &trayToolTip() const { return m_toolTip; }
     QString statusPanelText(int panel) const { return m_panels.value(panel - 1); }
     int deskCount() const { return static_cast<int>(m_desks.size()); }
@@ -41,6 +43,7 @@ private:
     bool m_timer = true; // Timer1 is enabled as the window is created
     bool m_visible = false;
     bool m_tray = false;
+    bool m_scheduler = false;
     QString m_state;
     QString m_toolTip = QStringLiteral("Report Scheduler");
     QStringList m_panels{QString(), QString()};

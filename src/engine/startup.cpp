@@ -113,6 +113,7 @@ MainOutcome Main(const QString &commandLine)
             [&] { ctx.mainWindow()->minimiseWindow(); },
             [&] { ctx.mainWindow()->setTimerEnabled(true); },
             [&] { ctx.mainWindow()->setTrayVisible(true); },
+            [&] { ctx.mainWindow()->startScheduler(); },
             [] { Schedchk(); },
             [] { BatchReport(); },
         });

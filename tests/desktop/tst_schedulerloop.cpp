@@ -1,11 +1,14 @@
 #include "desktop/frmmain.h"
 #include "desktopfixture.h"
 #include "engine/enginecontext.h"
+#include "engine/mailprocedures.h"
+#include "engine/registry.h"
 #include "engine/programfolder.h"
 #include "engine/startup.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QtTest>
 
@@ -64,6 +67,71 @@ private slots:
         for (qsizetype i = 3; i + 2 < calls.size(); i += 3)
             QVERIFY2(calls[i].at - calls[i - 3].at >= 1800, qPrintable(QString::number(calls[i].at - calls[i - 3].at)));
         QVERIFY(main->trayToolTip().startsWith(QLatin1String("Time to poll: ")));
+    }
+
+    // A mail that fails in a pass puts its box on screen and the pass goes on: the box is there
+    // for the user while the later passes run, and a second failure does not stack a second box.
+    void mailFailureBoxDoesNotHoldThePasses()
+    {
+        DesktopFixture fx;
+        fx.createLiveDatabase();
+        fx.store("FirstRun", QStringLiteral("False"));
+        fx.store("Poll", QStringLiteral("0"));
+        WriteRegString(HKEY_LOCAL_MACHINE, MailProfileKey, QStringLiteral("Transport"), QStringLiteral("smtp://127.0.0.1:9"));
+        QList<bool> sent;
+        context().createMainWindow = [&] {
+            auto window = std::make_unique<FrmMain>();
+            window->setProcessEnd([] {});
+            window->setPasses(SchedulerPasses{
+                [&] { sent << SendMail(QStringLiteral("body"), QStringLiteral("ops@example.com"), QStringLiteral("Pagewick Error"), QStringLiteral("1")); },
+                [] {}, [] {}});
+            return window;
+        };
+        QVERIFY(!Main(QStringLiteral("-sched")).stopped);
+        auto *main = qobject_cast<FrmMain *>(context().loadedMainWindow()->windowObject());
+        QVERIFY(main);
+
+        QTRY_VERIFY_WITH_TIMEOUT(sent.size() >= 1, 10000);
+        QCOMPARE(sent.first(), false);
+        QMessageBox *box = main->noticeBox();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->windowModality(), Qt::NonModal);
+        QCOMPARE(box->text(), MailFailureText);
+        QCOMPARE(box->windowTitle(), AppTitle);
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(fx.prompts().messageTexts().isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(sent.size() >= 3, 15000);
+        QVERIFY(box->isVisible());
+        QCOMPARE(main->findChildren<QMessageBox *>().size(), 1);
+
+        // Closed by the user, it goes; the next failure opens a new one.
+        QPointer<QMessageBox> closed = box;
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!closed);
+        const qsizetype before = sent.size();
+        QTRY_VERIFY_WITH_TIMEOUT(sent.size() > before && main->noticeBox(), 10000);
+        QVERIFY(main->noticeBox()->isVisible());
+    }
+
+    // An editor still shows the standard box, which waits for its OK.
+    void editorMailFailureWaitsInTheStandardBox()
+    {
+        DesktopFixture fx;
+        WriteRegString(HKEY_LOCAL_MACHINE, MailProfileKey, QStringLiteral("Transport"), QStringLiteral("smtp://127.0.0.1:9"));
+        {
+            FrmMain main;
+            QVERIFY(!SendMail(QStringLiteral("body"), QStringLiteral("ops@example.com"), QStringLiteral("S"), QStringLiteral("1")));
+            QVERIFY(!main.noticeBox());
+            QCOMPARE(fx.prompts().messageTexts(), QStringList{MailFailureText});
+            main.startScheduler();
+        }
+        // The scheduler's window gone, nothing is left pointing at it.
+        QVERIFY(!SendMail(QStringLiteral("body"), QStringLiteral("ops@example.com"), QStringLiteral("S"), QStringLiteral("1")));
+        QCOMPARE(fx.prompts().messageTexts().size(), 2);
     }
 
     // In a scheduler the hidden main window is no visible window: a box that it shows is the

@@ -153,6 +153,7 @@ public:
     void setTrayVisible(bool) override {}
     void setTrayToolTip(const QString &) override {}
     QObject *openDesk(int) override { return nullptr; }
+    void startScheduler() override {}
     QObject *windowObject() override { return &m_object; }
 
 private:

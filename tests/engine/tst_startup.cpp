@@ -143,6 +143,7 @@ private slots:
         QVERIFY(main->visible());
         QCOMPARE(main->windowState(), QStringLiteral("maximised"));
         QVERIFY(!main->trayVisible());
+        QVERIFY(!main->schedulerStarted());
         QCOMPARE(main->statusPanelText(2), QStringLiteral("Quillbay - On Demand...On Time..."));
         QCOMPARE(g_DeskCount, 1);
         QCOMPARE(g_Desks.size(), 2);
@@ -164,6 +165,7 @@ private slots:
         QVERIFY(!main->visible());
         QCOMPARE(main->windowState(), QStringLiteral("minimised"));
         QVERIFY(main->trayVisible());
+        QVERIFY(main->schedulerStarted());
         QCOMPARE(main->deskCount(), 0);
         QCOMPARE(g_DeskCount, 0);
     }
