@@ -151,8 +151,11 @@ bool SendMailBatch(const QString &Message, const QString &Subject, int Recipient
         mail::MailMessage message = s.session.outbox().add();
         message.setSubject(Subject);
         message.setText(Message);
-        for (int i = 1; i <= RecipientCount; ++i)
-            message.recipients().add(g_Recipients.value(i));
+        for (int i = 1; i <= RecipientCount; ++i) {
+            if (i >= g_Recipients.size())
+                throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+            message.recipients().add(g_Recipients.at(i));
+        }
         message.recipients().resolve(s.session.addressBook());
         for (int i = 1; i <= AttachmentCount; ++i) {
             if (i > MaxPackageAttachments)

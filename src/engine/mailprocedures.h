@@ -41,7 +41,9 @@ bool SendMail(const QString &Body, const QString &Recipient, const QString &Subj
 // Appends the names chosen from the address book, each followed by ";", to the box's text; a
 // box whose text does not end in ";" gets one before the first name. A cancel leaves the box as
 // it was; any other failure shows "AN ERROR OCCURED. " and the error.
-template <class Box> void PickRecipients(Box &box);
+template <class Box>
+    requires requires(Box &box) { box.setText(box.text()); }
+void PickRecipients(Box &box);
 QString PickRecipients(const QString &boxText);
 
 // The recipients of a RecipientList: the count of ";" (at least 1) fields at ";".
@@ -59,7 +61,9 @@ public:
                   const QString &highFlag) override;
 };
 
-template <class Box> void PickRecipients(Box &box)
+template <class Box>
+    requires requires(Box &box) { box.setText(box.text()); }
+void PickRecipients(Box &box)
 {
     const QString picked = PickRecipients(box.text());
     if (picked != box.text())

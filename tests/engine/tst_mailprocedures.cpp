@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(std::optional<QStringList>)
+
 // The mail procedures over the default Outbox transport, read back with Python's email package;
 // the failure paths with a server that is not there.
 class MailProceduresTest : public QObject
@@ -164,17 +166,73 @@ private slots:
         QCOMPARE(qb::ReadMailProfile().user, u"reports"_qs);
     }
 
+    void clearTextPasswordIsProtectedInPlace()
+    {
+        // As a user types it into settings.json, in the shape the mail guide shows.
+        {
+            QFile settings(qb::SettingsStorePath());
+            QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            settings.write("{\"format\": \"quillbay-settings-1\", \"keys\": {"
+                           "\"HKEY_LOCAL_MACHINE\\\\Software\\\\Marrowfield\\\\Quillbay\\\\Mail\": {"
+                           "\"Transport\": \"smtp://smtp.example.com:587\", "
+                           "\"Sender\": \"Quillbay Reports <reports@example.com>\", "
+                           "\"User\": \"reports@example.com\", \"Password\": \"s3cret\"}}}");
+        }
+        const qb::mail::MailProfile profile = qb::ReadMailProfile();
+        QCOMPARE(profile.transport, u"smtp://smtp.example.com:587"_qs);
+        QCOMPARE(profile.sender, u"Quillbay Reports <reports@example.com>"_qs);
+        QCOMPARE(profile.user, u"reports@example.com"_qs);
+        QCOMPARE(profile.password, u"s3cret"_qs);
+        const QString stored = qb::ReadRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Password"_qs, QString());
+        QVERIFY(qb::DataProtection::isProtected(stored));
+        QVERIFY(!stored.contains(u"s3cret"_qs));
+        QFile settings(qb::SettingsStorePath());
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(!settings.readAll().contains("s3cret"));
+        // Read again, from its protected form.
+        QCOMPARE(qb::ReadMailProfile().password, u"s3cret"_qs);
+    }
+
+    void pickRecipients_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<std::optional<QStringList>>("chosen");
+        QTest::addColumn<QString>("after");
+        const std::optional<QStringList> two = QStringList{u"Audit"_qs, u"Board"_qs};
+        QTest::newRow("appended") << u"Sales;"_qs << two << u"Sales;Audit;Board;"_qs;
+        QTest::newRow("cancelled") << u"Sales;"_qs << std::optional<QStringList>() << u"Sales;"_qs;
+        // Joined to the last entry, the first name would make one recipient of two.
+        QTest::newRow("last entry without ;") << u"Sales"_qs << two << u"Sales;Audit;Board;"_qs;
+        QTest::newRow("trailing blank") << u"sales@example.com  "_qs << two << u"sales@example.com;Audit;Board;"_qs;
+        QTest::newRow("cancelled without ;") << u"Sales"_qs << std::optional<QStringList>() << u"Sales"_qs;
+        QTest::newRow("nothing chosen") << u"Sales"_qs << std::optional<QStringList>(QStringList{}) << u"Sales"_qs;
+        QTest::newRow("empty box") << QString() << two << u"Audit;Board;"_qs;
+    }
     void pickRecipients()
     {
+        QFETCH(QString, box);
+        QFETCH(std::optional<QStringList>, chosen);
+        QFETCH(QString, after);
         QFile book(home->file(u"AddressBook.vcf"_qs));
         QVERIFY(book.open(QIODevice::WriteOnly));
         book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n");
         book.close();
-        home->prompts().queueChoice(QStringList{u"Audit"_qs, u"Board"_qs});
-        QCOMPARE(qb::PickRecipients(u"Sales;"_qs), u"Sales;Audit;Board;"_qs);
-        home->prompts().queueChoice(std::nullopt);
+        home->prompts().queueChoice(chosen);
+        QCOMPARE(qb::PickRecipients(box), after);
+        QCOMPARE(home->prompts().shown().last().names, (QStringList{u"Audit"_qs, u"Board"_qs}));
+        QVERIFY(home->prompts().messageTexts().isEmpty());
+    }
+
+    void pickRecipientsShowsAnyOtherError()
+    {
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs, u"pigeon://loft"_qs);
         QCOMPARE(qb::PickRecipients(u"Sales;"_qs), u"Sales;"_qs);
+        const QStringList texts = home->prompts().messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(u"AN ERROR OCCURED. "_qs) && texts[0].endsWith(u" [-2147024809]"_qs), qPrintable(texts[0]));
+        QCOMPARE(home->prompts().shown()[0].icon, qb::MessageIcon::Exclamation);
+        QCOMPARE(home->prompts().shown()[0].caption, u"Quillbay"_qs);
     }
 };
 
