@@ -155,20 +155,97 @@ std::optional<QDate> parseDateText(const QString& text, const QLocale& locale)
     return std::nullopt;
 }
 
-std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& stored,
-                                              const QLocale& locale)
+namespace {
+
+std::optional<double> storedNumber(const QString& text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QDateTime> storedDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* format : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss",
+                               "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm", "yyyy-MM-ddTHH:mm:ss",
+                               "yyyy-MM-ddTHH:mm:ss.zzz"}) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+        if (dt.isValid())
+            return dt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& stored)
 {
     using namespace ParameterValueTypes;
+    const QString what = QStringLiteral("the parameter");
     switch (valueType) {
     case Number:
     case Boolean:
     case Text:
     case DateTime:
-        return coerceParameterValue(valueType, stored, QStringLiteral("the parameter"), locale);
+        break;
     case NoFixedType:
         return stored;
     default:
         return std::nullopt;
+    }
+    if (stored.isNull())
+        throw ReportError(
+            ReportError::InvalidUseOfNull,
+            QStringLiteral("Invalid use of Null: no value was given for %1.").arg(what));
+    // Typed values need no reading; only texts follow the fixed rule.
+    if (stored.typeId() != QMetaType::QString)
+        return coerceParameterValue(valueType, stored, what, QLocale::c());
+    const QString text = stored.toString();
+    switch (valueType) {
+    case Number:
+        if (auto n = storedNumber(text))
+            return *n;
+        break;
+    case Boolean: {
+        const QString word = text.trimmed();
+        if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        if (auto n = storedNumber(word))
+            return *n != 0.0;
+        break;
+    }
+    case DateTime:
+        if (auto dt = storedDateTime(text))
+            return *dt;
+        break;
+    default: // Text
+        return text;
+    }
+    mismatch(what, stored, parameterValueTypeName(valueType));
+}
+
+QString StoredParameterText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    default: {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::OmitGroupSeparator);
+        return ParameterValueText(value, c);
+    }
     }
 }
 
