@@ -24,7 +24,19 @@ QString shortDateFormat(const QLocale& locale)
     return withFourDigitYear(locale.dateFormat(QLocale::ShortFormat));
 }
 
-bool isNumericType(const QVariant& v)
+[[noreturn]] void mismatch(const QString& what, const QVariant& value, const QString& typeName)
+{
+    QString shown = value.toString();
+    if (shown.size() > 60)
+        shown = shown.left(57) + QStringLiteral("...");
+    throw ReportError(ReportError::TypeMismatch,
+                      QStringLiteral("Type mismatch: the value \"%1\" given for %2 is not %3.")
+                          .arg(shown, what, typeName));
+}
+
+} // namespace
+
+bool isNumericValue(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -42,18 +54,6 @@ bool isNumericType(const QVariant& v)
         return false;
     }
 }
-
-[[noreturn]] void mismatch(const QString& what, const QVariant& value, const QString& typeName)
-{
-    QString shown = value.toString();
-    if (shown.size() > 60)
-        shown = shown.left(57) + QStringLiteral("...");
-    throw ReportError(ReportError::TypeMismatch,
-                      QStringLiteral("Type mismatch: the value \"%1\" given for %2 is not %3.")
-                          .arg(shown, what, typeName));
-}
-
-} // namespace
 
 bool isParameterValueType(int code)
 {
@@ -259,7 +259,7 @@ QVariant coerceParameterValue(int valueType, const QVariant& value, const QStrin
             QStringLiteral("Invalid use of Null: no value was given for %1.").arg(what));
     switch (valueType) {
     case Number: {
-        if (isNumericType(value))
+        if (isNumericValue(value))
             return value.toDouble();
         if (value.typeId() == QMetaType::Bool)
             return value.toBool() ? -1.0 : 0.0;
@@ -270,7 +270,7 @@ QVariant coerceParameterValue(int valueType, const QVariant& value, const QStrin
     case Boolean: {
         if (value.typeId() == QMetaType::Bool)
             return value.toBool();
-        if (isNumericType(value))
+        if (isNumericValue(value))
             return value.toDouble() != 0.0;
         if (auto b = parseBooleanText(value.toString(), locale))
             return *b;

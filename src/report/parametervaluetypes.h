@@ -48,6 +48,9 @@ QVariant coerceParameterValue(int valueType, const QVariant& value, const QStrin
 // back under the same locale.
 QString ParameterValueText(const QVariant& value, const QLocale& locale = QLocale());
 
+// Whether a value holds a number of any integer or floating type (as the SQL drivers give them).
+bool isNumericValue(const QVariant& value);
+
 // Text parsing shared with the formula language and the layout; each returns nothing when the
 // text does not read.
 std::optional<double> parseNumberText(const QString& text, const QLocale& locale = QLocale());
