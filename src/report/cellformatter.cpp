@@ -11,21 +11,6 @@ namespace qb::report {
 
 namespace {
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QVariant isoDateOrDateTime(const QString& text)
 {
     const QString t = text.trimmed();
@@ -54,7 +39,7 @@ QVariant CellFormatter::typed(const QVariant& raw, const ColumnDefinition& colum
     case ColumnType::Text:
         return v.toString();
     case ColumnType::Number:
-        if (isNumber(v))
+        if (isNumericValue(v))
             return v;
         if (auto d = parseNumberText(v.toString(), QLocale::c()))
             return *d;
@@ -121,7 +106,7 @@ QString CellFormatter::text(const QVariant& value, const ColumnDefinition& colum
     default:
         break;
     }
-    if (isNumber(value)) {
+    if (isNumericValue(value)) {
         if (!column.numberFormat.isEmpty())
             return formatNumber(value.toDouble(), column.numberFormat);
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {

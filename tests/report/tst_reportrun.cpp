@@ -352,6 +352,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ReportError, writeCacheCopy(dir.filePath("none.rpt"), second));
     }
 
+    // The base a copy records: the source's folder, a relative base resolved against it (from the
+    // Cache folder it would name another folder), an absolute base kept.
+    void withBaseFolder_data()
+    {
+        QTest::addColumn<QByteArray>("definition");
+        QTest::addColumn<QByteArray>("copy");
+        QTest::newRow("no base") << QByteArray("<report version=\"1\"/>")
+                                 << QByteArray("<report base=\"/r\" version=\"1\"/>");
+        QTest::newRow("relative base resolved") << QByteArray("<report base='data' version=\"1\"/>")
+                                                << QByteArray("<report base=\"/r/data\" version=\"1\"/>");
+        QTest::newRow("relative base climbing") << QByteArray("<report base=\"../shared\"/>")
+                                                << QByteArray("<report base=\"/shared\"/>");
+        QTest::newRow("absolute base kept") << QByteArray("<report base=\"/srv\"/>") << QByteArray("<report base=\"/srv\"/>");
+        QTest::newRow("not a definition") << QByteArray("<html base=\"x\"/>") << QByteArray("<html base=\"x\"/>");
+        QTest::newRow("not xml") << QByteArray("garbage") << QByteArray("garbage");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void withBaseFolder()
+    {
+        QFETCH(QByteArray, definition);
+        QFETCH(QByteArray, copy);
+        QCOMPARE(qb::report::withBaseFolder(definition, QStringLiteral("/r")), copy);
+    }
+
+    // A definition naming its data folder relative to itself still finds it from the Cache.
+    void cacheCopyResolvesARelativeBase()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("reports/data")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Cache")));
+        QVERIFY(QFile::copy(example("sales.db"), dir.filePath("reports/data/sales.db")));
+        QByteArray text = regionQueryReport(QStringLiteral("sales.db"));
+        text.replace("<report>", "<report base=\"data\">");
+        const QString source = dir.filePath(QStringLiteral("reports/regions.rpt"));
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+        f.close();
+        NamedSink fromSource;
+        Application().OpenReport(source)->run(fromSource);
+        QVERIFY(fromSource.rows > 0);
+
+        const QString copy = dir.filePath(QStringLiteral("Cache/regions.rpt"));
+        writeCacheCopy(source, copy);
+        auto cached = Application().OpenReport(copy);
+        QCOMPARE(cached->definition()->baseFolder, dir.filePath(QStringLiteral("reports/data")));
+        NamedSink fromCache;
+        cached->run(fromCache);
+        QCOMPARE(fromCache.rows, fromSource.rows);
+    }
+
     void sqliteFileIsOnlyRead()
     {
         QTemporaryDir dir;
