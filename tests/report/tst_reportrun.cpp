@@ -143,7 +143,7 @@ private slots:
             QVERIFY(page.pageFooterText.startsWith(QStringLiteral("Printed ")));
             double used = 0;
             for (const LayoutRow& r : page.rows) {
-                used += Paginator::rowHeight(m, r.kind);
+                used += Paginator::rowHeight(m, r);
                 details += r.kind == RowKind::Detail;
             }
             QVERIFY2(used <= Paginator::rowSpace(m, page.number) + 1e-6,

@@ -2,6 +2,8 @@
 
 #include "rowlabel.h"
 
+#include "report/paginator.h"
+
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
@@ -160,12 +162,16 @@ void PagePainter::paintRow(QPainter& painter, const LayoutRow& row, double top, 
 
     const Face face = row.kind == RowKind::Detail ? Face::Normal : Face::Bold;
     int first = 0;
-    if (row.kind != RowKind::Detail && !row.label.isEmpty()) {
+    if (labelHasOwnLine(row)) {
+        const double labelHeight = height / 2;
+        paintText(painter, face, QRectF(left, top, m_tableRight - left, labelHeight), row.label, Align::Left);
+        top += labelHeight;
+        height -= labelHeight;
+    } else if (row.kind != RowKind::Detail && !row.label.isEmpty()) {
+        // The label stands over the leading empty cells.
         first = leadingEmptyCells(row, columns);
         const double right = first < columns ? m_columnLeft.at(first) : m_tableRight;
-        // A total in the first column leaves the label no cell of its own; it then shares it.
-        paintText(painter, face, QRectF(left, top, qMax(right - left, m_header.columns.value(0).widthPt), height),
-                  row.label, Align::Left);
+        paintText(painter, face, QRectF(left, top, right - left, height), row.label, Align::Left);
     }
     for (int c = first; c < columns; ++c) {
         const LayoutColumn& column = m_header.columns.at(c);
@@ -210,7 +216,7 @@ void PagePainter::paint(QPainter& painter, const LayoutPage& page) const
     y += m.headingHeightPt;
 
     for (const LayoutRow& row : page.rows) {
-        const double height = row.kind == RowKind::Detail ? m.rowHeightPt : m.groupRowHeightPt;
+        const double height = Paginator::rowHeight(m, row);
         paintRow(painter, row, y, height);
         y += height;
     }

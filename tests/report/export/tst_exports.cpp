@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace qb::report;
 
 namespace {
@@ -132,8 +134,8 @@ public:
         QFile f(filePath);
         f.open(QIODevice::ReadOnly);
         sent.append({attachmentName, mailToList, subject, message, f.readAll(), filePath});
-        if (fail)
-            throw ExportError(ExportError::MailFailed, "The mail server refused the message.");
+        if (fail) // as the mail component would: with an error type of its own
+            throw std::runtime_error("The mail server refused the message.");
     }
     QList<Sent> sent;
     bool fail = false;
@@ -324,7 +326,7 @@ void TestExports::missingFolder()
     try {
         auto sink = createExportSink(format, folder + "/" + fileName);
         QFAIL("no error for a missing folder");
-    } catch (const ExportError& e) {
+    } catch (const ReportError& e) { // an ExportError is one of the engine's errors
         QCOMPARE(e.number(), int(ExportError::FolderMissing));
         QVERIFY2(e.description().contains(QDir::toNativeSeparators(folder)), qPrintable(e.description()));
     }
@@ -450,8 +452,9 @@ void TestExports::mailFailureLeavesNothing()
     try {
         salesfixture::feed(*createMailExportSink(27, {"a@example.com", "s", "m"}, &mailer));
         QFAIL("the mail failure was not reported");
-    } catch (const ExportError& e) {
+    } catch (const ReportError& e) { // the engine's one error type, whatever the mailer threw
         QCOMPARE(e.number(), int(ExportError::MailFailed));
+        QVERIFY2(e.description().contains("The mail server refused the message."), qPrintable(e.description()));
     }
     QCOMPARE(mailer.sent.size(), 1);
     QVERIFY(!QFileInfo::exists(mailer.sent.first().filePath));
