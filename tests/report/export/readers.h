@@ -13,6 +13,11 @@ namespace readers {
 inline QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
     QProcess p;
+    // The readers write UTF-8 only in a UTF-8 locale (catdoc turns even an apostrophe into '?'
+    // in the C locale).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForStarted(10000)) {
         qWarning("cannot start %s", qPrintable(program));

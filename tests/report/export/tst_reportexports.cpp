@@ -295,6 +295,8 @@ private:
 
 void TestReportExports::initTestCase()
 {
+    // Reports print numbers in the user's locale; the texts expected here are English ones.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(m_dir.isValid());
     const QDir examples(QDir(qEnvironmentVariable("QB_BINARY_DIR")).filePath("examples"));
     for (const char* name : {"orders.rpt", "regions.rpt", "sales.db"})
