@@ -202,7 +202,7 @@ void XlsWorkbookWriter::flushCells()
         throw ExportError(ExportError::CannotWrite,
                           QStringLiteral("Cannot write the temporary file %1: %2")
                               .arg(QDir::toNativeSeparators(m_cells.fileName()), m_cells.errorString()));
-    m_pending.clear();
+    m_pending.reset();
     if (!m_sheets.isEmpty())
         m_sheets.last().bodyEnd = m_cells.pos();
 }
