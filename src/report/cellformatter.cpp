@@ -168,8 +168,9 @@ QString CellFormatter::text(const QVariant& value, const ColumnDefinition& colum
     case QMetaType::QDate: {
         const QString format =
             column.dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : column.dateFormat;
-        if (QString quick = numericDateText(value.toDate(), format); !quick.isNull())
-            return quick;
+        if (m_latinDigits)
+            if (QString quick = numericDateText(value.toDate(), format); !quick.isNull())
+                return quick;
         return m_locale.toString(value.toDate(), format);
     }
     case QMetaType::QDateTime:
@@ -210,9 +211,10 @@ CellFormatter::CellFormatter(QLocale locale) : m_locale(std::move(locale)), m_un
     m_grouped.setNumberOptions(QLocale::DefaultNumberOptions);
     // Numbers are made by hand where that gives what the locale gives: Latin digits, one
     // decimal point and one separator between groups of three. Other locales take Qt's way.
+    m_latinDigits = m_locale.zeroDigit() == QStringLiteral("0");
     const QString point = m_locale.decimalPoint();
     const QString separator = m_locale.groupSeparator();
-    if (point.size() == 1 && separator.size() == 1 && m_locale.zeroDigit() == QStringLiteral("0")) {
+    if (point.size() == 1 && separator.size() == 1 && m_latinDigits) {
         m_decimalPoint = point.at(0);
         m_groupSeparator = separator.at(0);
         m_quickNumbers = true;

@@ -43,6 +43,7 @@ private:
     QLocale m_ungrouped; // the same locale without and with thousands separators
     QLocale m_grouped;
     mutable QList<NumberPattern> m_patterns;
+    bool m_latinDigits = true; // dates and numbers in 0 to 9, which the quick ways write
     bool m_quickNumbers = false;
     QChar m_decimalPoint;
     QChar m_groupSeparator;
