@@ -94,12 +94,37 @@ bool PagePainter::paintGlyphs(QPainter& painter, const QRawFont& font, const QRe
         x = box.right() - cellPaddingPt - width;
     else if (align == Align::Center)
         x = box.left() + (box.width() - width) / 2;
+    if (m_batch.active) {
+        // Gathered into one run for the whole page: the PDF engine's cost is mostly per run.
+        if (m_batch.font != &font) {
+            flushGlyphs(painter);
+            m_batch.font = &font;
+        }
+        m_batch.glyphs += glyphs;
+        for (const QPointF& p : std::as_const(positions))
+            m_batch.positions.append(QPointF(x + p.x(), baseline + p.y()));
+        return true;
+    }
     QGlyphRun run;
     run.setRawFont(font);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     painter.drawGlyphRun(QPointF(x, baseline), run);
     return true;
+}
+
+void PagePainter::flushGlyphs(QPainter& painter) const
+{
+    if (m_batch.font && !m_batch.glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(*m_batch.font);
+        run.setGlyphIndexes(m_batch.glyphs);
+        run.setPositions(m_batch.positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    m_batch.glyphs.clear();
+    m_batch.positions.clear();
+    m_batch.font = nullptr;
 }
 
 void PagePainter::paintText(QPainter& painter, Face face, const QRectF& box, const QString& text, Align align) const
@@ -205,6 +230,9 @@ void PagePainter::paint(QPainter& painter, const LayoutPage& page) const
         y += m.titleHeightPt;
     }
 
+    // The headings and rows draw their glyphs in a few runs, made when the rows are done. Their
+    // bands and rules lie under their own text only, so the order of drawing does not matter.
+    m_batch.active = true;
     for (int c = 0; c < m_header.columns.size(); ++c) {
         const LayoutColumn& column = m_header.columns.at(c);
         paintText(painter, Face::Bold, QRectF(m_columnLeft.at(c), y, column.widthPt, m.headingHeightPt),
@@ -220,6 +248,8 @@ void PagePainter::paint(QPainter& painter, const LayoutPage& page) const
         paintRow(painter, row, y, height);
         y += height;
     }
+    flushGlyphs(painter);
+    m_batch.active = false;
 
     const double footerTop = m.pageHeightPt - m.marginPt - m.pageFooterHeightPt;
     painter.setPen(QPen(rule, 0.5));
