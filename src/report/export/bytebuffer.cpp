@@ -44,7 +44,9 @@ void ByteBuffer::xlChars(const QString& text)
 {
     if (fitsLatin1(text)) {
         u8(0);
-        m_data.append(text.toLatin1());
+        char* at = grow(text.size());
+        for (const QChar c : text)
+            *at++ = static_cast<char>(c.unicode());
     } else {
         u8(1);
         utf16(text);
