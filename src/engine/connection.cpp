@@ -19,12 +19,6 @@ QString nextConnectionName()
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("qb-connection-%1").arg(++counter);
 }
-
-void bindAll(QSqlQuery &query, const QVariantList &values)
-{
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-}
 } // namespace
 
 EngineError EngineError::fromSql(const QSqlError &error)
@@ -75,32 +69,33 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-int Connection::execute(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(m_db);
-    if (!query.prepare(sql))
-        throw EngineError::fromSql(query.lastError());
-    bindAll(query, values);
-    if (!query.exec())
-        throw EngineError::fromSql(query.lastError());
-    return query.numRowsAffected();
-}
-
-QVariant Connection::scalar(const QString &sql, const QVariantList &values)
+QSqlQuery Connection::query(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw EngineError::fromSql(query.lastError());
-    bindAll(query, values);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
     if (!query.exec())
         throw EngineError::fromSql(query.lastError());
-    if (!query.next()) {
-        if (query.lastError().isValid())
-            throw EngineError::fromSql(query.lastError());
+    return query;
+}
+
+int Connection::execute(const QString &sql, const QVariantList &values)
+{
+    return query(sql, values).numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = query(sql, values);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw EngineError::fromSql(q.lastError());
         return QVariant();
     }
-    return query.value(0);
+    return q.value(0);
 }
 
 } // namespace qb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -27,6 +28,9 @@ public:
     int execute(const QString &sql, const QVariantList &values = {});
     // The value of a one-value statement (an aggregate such as MAX(ReportID)); null when no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // One statement with its values bound, run and ready to be read forward: what scalar, the
+    // record sets and SelectRows walk.
+    QSqlQuery query(const QString &sql, const QVariantList &values = {});
 
     QSqlDatabase &database() { return m_db; }
 

@@ -1,12 +1,25 @@
 #include "engine/errorinfo.h"
 
 #include "engine/engineerror.h"
+#include "engine/runmail.h"
 #include "mail/mailerror.h"
 #include "platform/platformerror.h"
 #include "report/export/exporterror.h"
 #include "report/reporterror.h"
 
 namespace qb {
+
+QString ErrorInfo::text() const
+{
+    return description + QLatin1String(" [") + QString::number(number) + QLatin1Char(']');
+}
+
+void SendErrorAlert(RunMail &mail, const QString &alertWho, const QString &procedure,
+                    const ErrorInfo &error)
+{
+    mail.SendMail(QStringLiteral("An error occured in %1. ").arg(procedure) + error.text(), alertWho,
+                  QStringLiteral("Pagewick Error"), QStringLiteral("1"));
+}
 
 ErrorInfo describeError(std::exception_ptr error)
 {

@@ -83,11 +83,7 @@ bool PackagePass::run()
         });
         IgnoringFailure([&] {
             if (m_context.mail)
-                m_context.mail->SendMail(QStringLiteral("An error occured in BatchReport. ")
-                                             + error.description + QStringLiteral(" [")
-                                             + QString::number(error.number) + u']',
-                                         m_context.alertWho, QStringLiteral("Pagewick Error"),
-                                         QStringLiteral("1"));
+                SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"), error);
         });
     }
     if (m_context.currentReport)

@@ -28,14 +28,7 @@ RecordSet::~RecordSet() = default;
 
 void RecordSet::open(Connection &connection, const QString &sql, const QVariantList &values)
 {
-    m_query = std::make_unique<QSqlQuery>(connection.database());
-    m_query->setForwardOnly(true);
-    if (!m_query->prepare(sql))
-        throw EngineError::fromSql(m_query->lastError());
-    for (const QVariant &value : values)
-        m_query->addBindValue(value);
-    if (!m_query->exec())
-        throw EngineError::fromSql(m_query->lastError());
+    m_query = std::make_unique<QSqlQuery>(connection.query(sql, values));
     moveNext();
 }
 

@@ -35,8 +35,8 @@ void ClearParameters()
 void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored)
 {
     const int code = report.parameterValueType(k);
-    // A NULL ParValue is an empty text (an empty list entry is saved so), not a missing value;
-    // only an untyped parameter takes what is stored as it stands.
+    // A NULL ParValue reads as the empty text, not as a missing value; only an untyped parameter
+    // takes what is stored as it stands.
     const QVariant value = code == report::ParameterValueTypes::NoFixedType
                                ? stored
                                : QVariant(stored.toString());

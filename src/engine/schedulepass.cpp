@@ -76,11 +76,7 @@ void SchedulePass::run()
         });
         IgnoringFailure([&] {
             if (m_context.mail)
-                m_context.mail->SendMail(QStringLiteral("An error occured in Schedchk. ")
-                                             + error.description + QStringLiteral(" [")
-                                             + QString::number(error.number) + u']',
-                                         m_context.alertWho, QStringLiteral("Pagewick Error"),
-                                         QStringLiteral("1"));
+                SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("Schedchk"), error);
         });
     }
     if (m_context.mainWindow)

@@ -10,14 +10,7 @@ namespace qb {
 
 QList<QSqlRecord> SelectRows(Connection &connection, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw EngineError::fromSql(query.lastError());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw EngineError::fromSql(query.lastError());
+    QSqlQuery query = connection.query(sql, values);
     QList<QSqlRecord> rows;
     while (query.next())
         rows.append(query.record());

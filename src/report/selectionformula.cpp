@@ -300,6 +300,15 @@ bool containsName(const QStringList& list, const QString& name)
     return list.contains(name, Qt::CaseInsensitive);
 }
 
+// A field named with its table must name one of the report's tables.
+void checkFieldTable(const FormulaNode& n, const QStringList& tables)
+{
+    if (n.kind == FormulaNodeKind::Field && !n.table.isEmpty() && !containsName(tables, n.table))
+        throwFormulaError(ReportError::FormulaSyntax, n.position,
+                          QStringLiteral("the report has no table \"%1\" (its tables: %2).")
+                              .arg(n.table, tables.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 SelectionFormula::SelectionFormula(const QString& text)
@@ -331,11 +340,7 @@ void SelectionFormula::checkNames(const QStringList& tables, const QStringList& 
     if (!m_root)
         return;
     walk(*m_root, [&](const FormulaNode& n) {
-        if (n.kind == FormulaNodeKind::Field && !n.table.isEmpty() &&
-            !containsName(tables, n.table))
-            throwFormulaError(ReportError::FormulaSyntax, n.position,
-                              QStringLiteral("the report has no table \"%1\" (its tables: %2).")
-                                  .arg(n.table, tables.join(QStringLiteral(", "))));
+        checkFieldTable(n, tables);
         if (n.kind == FormulaNodeKind::Parameter && !containsName(parameters, n.name))
             throwFormulaError(ReportError::FormulaSyntax, n.position,
                               QStringLiteral("the report has no parameter \"%1\".").arg(n.name));
@@ -347,13 +352,7 @@ void SelectionFormula::bind(const QStringList& tables, const QStringList& column
 {
     if (!m_root)
         return;
-    walk(*m_root, [&](const FormulaNode& n) {
-        if (n.kind == FormulaNodeKind::Field && !n.table.isEmpty() &&
-            !containsName(tables, n.table))
-            throwFormulaError(ReportError::FormulaSyntax, n.position,
-                              QStringLiteral("the report has no table \"%1\" (its tables: %2).")
-                                  .arg(n.table, tables.join(QStringLiteral(", "))));
-    });
+    walk(*m_root, [&](const FormulaNode& n) { checkFieldTable(n, tables); });
     walkMutable(*m_root, [&](FormulaNode& n) {
         if (n.kind == FormulaNodeKind::Field) {
             n.index = resolveColumn(n.table, n.name, columns);

@@ -2,6 +2,7 @@
 
 #include "engine/enginereport.h"
 #include "engine/htmlfilename.h"
+#include "engine/runreport.h"
 #include "engine/schedulepass.h"
 
 // The single-schedule pass with the real report engine on the example orders report.
@@ -73,6 +74,30 @@ private slots:
         qb::SchedulePass(h->context).run();
         QCOMPARE(history(), QStringList{u"Failure|Type mismatch"_qs});
         QVERIFY(h->mail.alerts.value(0).startsWith(u"An error occured in Schedchk. Type mismatch [13]|"_qs));
+    }
+
+    // A stored value goes to its parameter by the one fixed rule: a NULL ParValue is the empty
+    // text, and a locale's form is "Type mismatch" under any locale.
+    void storedValuesUseTheFixedRule()
+    {
+        runfixture::Calls calls;
+        runfixture::RecordingReport report(calls, u"r.rpt"_qs, {12, 7, 16, 10}, u"R"_qs);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        qb::ApplyStoredParameter(report, 1, QVariant());
+        qb::ApplyStoredParameter(report, 2, u"1250.5"_qs);
+        qb::ApplyStoredParameter(report, 3, u"2024-03-05 14:30"_qs);
+        qb::ApplyStoredParameter(report, 4, u"2024-03-05"_qs); // a date parameter gets nothing
+        QCOMPARE(calls.log, (QStringList{u"value 1 "_qs, u"value 2 1250.5"_qs,
+                                         u"value 3 2024-03-05T14:30:00.000"_qs}));
+        for (const auto &[k, stored] : {std::pair{2, u"1250,5"_qs}, std::pair{3, u"05.03.2024"_qs}}) {
+            try {
+                qb::ApplyStoredParameter(report, k, stored);
+                QFAIL(qPrintable(u"took "_qs + stored));
+            } catch (const qb::EngineError &e) {
+                QCOMPARE(e.number(), 13);
+            }
+        }
+        QLocale::setDefault(QLocale::c());
     }
 };
 

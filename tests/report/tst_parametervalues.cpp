@@ -96,7 +96,8 @@ private slots:
     }
 
     // What the program stores (the value as text) reads back to the same value, whichever
-    // locale wrote it and whichever reads it.
+    // locale wrote it and whichever reads it. A value shown in a locale's form reads back when
+    // handed to a field under that locale.
     void textRoundTrip_data()
     {
         QTest::addColumn<int>("type");
@@ -122,31 +123,10 @@ private slots:
                 QLocale::setDefault(reader);
                 QCOMPARE(*ConvertParameterValue(type, text), value);
             }
+            const QString shown = ParameterValueText(value, writer);
+            QCOMPARE(coerceParameterValue(type, shown, QStringLiteral("p"), writer), value);
         }
         QLocale::setDefault(QLocale::c());
-    }
-
-    // A value handed to a field in the same process may be in the locale's own form.
-    void shownTextReadsBackUnderItsLocale_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QVariant>("value");
-        QTest::newRow("number") << 7 << QVariant(1234.5);
-        QTest::newRow("whole number") << 7 << QVariant(42.0);
-        QTest::newRow("boolean") << 9 << QVariant(false);
-        QTest::newRow("text") << 12 << QVariant(QStringLiteral("North"));
-        QTest::newRow("date-time")
-            << 16 << QVariant(QDateTime(QDate(2003, 11, 30), QTime(23, 5, 9)));
-    }
-    void shownTextReadsBackUnderItsLocale()
-    {
-        QFETCH(int, type);
-        QFETCH(QVariant, value);
-        for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
-                                      QLocale(QLocale::English, QLocale::UnitedStates)}) {
-            const QString text = ParameterValueText(value, locale);
-            QCOMPARE(coerceParameterValue(type, text, QStringLiteral("p"), locale), value);
-        }
     }
 
     void addCurrentValueConverts()
