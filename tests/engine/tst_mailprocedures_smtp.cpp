@@ -81,7 +81,8 @@ private slots:
         home->createLiveDatabase();
         writeFile(home->file(QStringLiteral("AddressBook.vcf")),
                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Sales\r\nEMAIL:sales@example.com\r\nEND:VCARD\r\n"
-                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n");
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Operations\r\nEMAIL:ops@example.com\r\nEND:VCARD\r\n");
         setProfile(QStringLiteral("Sender"), QStringLiteral("Quillbay Reports <reports@example.com>"));
         qb::g_AlertWho = QStringLiteral("ops@example.com");
         logged().clear();
@@ -137,8 +138,17 @@ private slots:
         QCOMPARE(parts[1][u"sha256"_qs].toString().toLatin1(), sha256Hex(html));
     }
 
+    void alertWithHighImportance_data()
+    {
+        QTest::addColumn<QString>("alertWho");
+        QTest::newRow("address typed in") << u"ops@example.com"_qs;
+        // What the Options dialog's address-book button leaves in the box.
+        QTest::newRow("name picked from the book") << u"Operations;"_qs;
+    }
     void alertWithHighImportance()
     {
+        QFETCH(QString, alertWho);
+        qb::g_AlertWho = alertWho;
         QVERIFY(startServer(QStringLiteral("mailbox")));
         QVERIFY(qb::SendMail(QStringLiteral("An error occured in Schedchk. Disk full [61]"), qb::g_AlertWho,
                              QStringLiteral("Pagewick Error"), QStringLiteral("1")));
