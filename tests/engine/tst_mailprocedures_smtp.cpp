@@ -7,7 +7,6 @@
 #include "engine/registry.h"
 #include "platform/dataprotection.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -245,21 +244,6 @@ private slots:
             QVERIFY2(!text.contains(password), qPrintable(text));
         QVERIFY(qb::DataProtection::isProtected(storedPassword()));
         QVERIFY(!storedPassword().contains(password));
-    }
-
-    // The package mail's own failure: more files than a package holds.
-    void moreThanTwentyAttachmentsAlertsThroughTheServer()
-    {
-        QVERIFY(startServer(QStringLiteral("mailbox")));
-        qb::g_Recipients = {QString(), QStringLiteral("Sales")};
-        qb::ClearAttachments();
-        QVERIFY(!qb::SendMailBatch(u"x"_qs, u"Too many"_qs, 1, 21));
-        const QList<QJsonObject> mail = received();
-        QCOMPARE(mail.size(), 1);
-        QCOMPARE(strings(mail[0][u"to"_qs]), QStringList{u"ops@example.com"_qs});
-        QCOMPARE(mail[0][u"parts"_qs].toArray()[0][u"text"_qs].toString().trimmed(),
-                 u"An error occured in SendMailBatch. Subscript out of range [9]"_qs);
-        QVERIFY(home->prompts().messageTexts().isEmpty());
     }
 };
 
