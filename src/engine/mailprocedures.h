@@ -27,7 +27,8 @@ inline const QString MailFailureText =
 // Where that box goes. By default it is the standard message box, which waits for a user. A
 // scheduler process has nobody waiting at it: its main window installs a box that stays on
 // screen without waiting, so that one failed mail does not hold every later run. Without one, a
-// scheduler only logs the text. An empty function restores the default.
+// scheduler only logs the text and shows it as the tray icon's tooltip. An empty function
+// restores the default.
 void SetMailFailureNotice(std::function<void(const QString &)> notice);
 
 // The mail procedures. None lets an error through: each returns false after a failure.
