@@ -14,6 +14,17 @@ std::shared_ptr<ReportSession> g_CrReport;
 
 namespace {
 
+// A scheduled Excel export, mailed or written: the whole report with its column headings, its
+// group and total rows, one worksheet for all pages, totals as values rather than formulas.
+void setScheduledExcelLayout(report::ExportOptions &o)
+{
+    o.ExcelTabHasColumnHeadings = true;
+    o.ExcelUseTabularFormat = false;
+    o.ExcelCreatePageBreaks = false;
+    o.ExcelAreaType = 4;
+    o.ExcelUseWorksheetFunctions = false;
+}
+
 // The engine's own mail destination: the export goes out as one attachment through the mail
 // profile. Failures are the mail component's errors and reach the run that exported.
 class ProfileExportMailer final : public report::ExportMailer
@@ -84,13 +95,8 @@ void EngineReportSession::exportToMail(int formatType, const QString &mailTo, co
     o.MailToList = mailTo;
     o.MailSubject = subject;
     o.MailMessage = message;
-    if (formatType == report::ExportFormatTypes::Excel) {
-        o.ExcelTabHasColumnHeadings = true;
-        o.ExcelUseTabularFormat = false;
-        o.ExcelCreatePageBreaks = false;
-        o.ExcelAreaType = 4;
-        o.ExcelUseWorksheetFunctions = false;
-    }
+    if (formatType == report::ExportFormatTypes::Excel)
+        setScheduledExcelLayout(o);
     o.FormatType = formatType;
     m_report->Export(false);
 }
@@ -104,13 +110,8 @@ void EngineReportSession::exportToFile(int formatType, const QString &fileName)
         o.HTMLHasPageNavigator = false;
     } else {
         o.DiskFileName = fileName;
-        if (formatType == report::ExportFormatTypes::Excel) {
-            o.ExcelTabHasColumnHeadings = true;
-            o.ExcelUseTabularFormat = false;
-            o.ExcelCreatePageBreaks = false;
-            o.ExcelAreaType = 4;
-            o.ExcelUseWorksheetFunctions = false;
-        }
+        if (formatType == report::ExportFormatTypes::Excel)
+            setScheduledExcelLayout(o);
     }
     o.DestinationType = report::ExportDestinationTypes::DiskFile;
     o.FormatType = formatType;

@@ -15,4 +15,14 @@ struct ErrorInfo
 
 ErrorInfo describeError(std::exception_ptr error);
 
+// Runs f and drops whatever it throws: a failure row or alert that cannot be written must not end
+// the pass or the process; the pass then simply ends, and the schedule stays due.
+template <class F> void IgnoringFailure(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
 } // namespace qb

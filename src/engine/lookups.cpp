@@ -5,13 +5,11 @@
 #include "engine/programfolder.h"
 #include "engine/recordset.h"
 #include "engine/selectrows.h"
+#include "report/reportcache.h"
+#include "report/reporterror.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include <limits>
 
@@ -25,14 +23,6 @@ qint16 toInt16(const QVariant &value)
     if (id > std::numeric_limits<qint16>::max() || id < std::numeric_limits<qint16>::min())
         throw EngineError::overflow();
     return static_cast<qint16>(id);
-}
-
-QString xmlAttributeText(const QString &text)
-{
-    QString out = text;
-    out.replace(u'&', QLatin1String("&amp;")).replace(u'<', QLatin1String("&lt;"))
-        .replace(u'>', QLatin1String("&gt;")).replace(u'"', QLatin1String("&quot;"));
-    return out;
 }
 
 // Whether a schedule of another report file runs the copy at this cache path.
@@ -90,43 +80,11 @@ void FillDesk(const QString &FolderName, DeskList &DeskForm, int FolderID)
         DeskForm.AddBatches();
 }
 
-QByteArray WithBaseFolder(const QByteArray &definition, const QString &folder)
-{
-    const QString text = QString::fromUtf8(definition);
-    QXmlStreamReader xml(text);
-    while (!xml.atEnd() && !xml.isStartElement())
-        xml.readNext();
-    if (xml.hasError() || !xml.isStartElement())
-        return definition;
-    // The root's start tag ends where the reader stands; it begins at the last "<" before that.
-    const qsizetype tagEnd = xml.characterOffset();
-    const qsizetype tagStart = text.lastIndexOf(u'<', tagEnd - 1);
-    if (tagStart < 0)
-        return definition;
-
-    QString base = xml.attributes().value(QLatin1String("base")).toString().trimmed();
-    if (base.isEmpty())
-        base = folder;
-    else if (QDir::isRelativePath(base))
-        base = QDir::cleanPath(QDir(folder).filePath(base));
-    else
-        return definition; // an author's absolute base holds wherever the file lies
-
-    QString tag = text.mid(tagStart, tagEnd - tagStart);
-    const qsizetype nameEnd = 1 + xml.qualifiedName().size();
-    static const QRegularExpression existing(QStringLiteral("\\sbase\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
-    tag.remove(existing);
-    tag.insert(nameEnd, QLatin1String(" base=\"") + xmlAttributeText(base) + u'"');
-    return (text.left(tagStart) + tag + text.mid(tagEnd)).toUtf8();
-}
-
 QString CacheReport(const QString &Path)
 {
     const QFileInfo source(Path);
-    QFile in(Path);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!source.isFile() || !source.isReadable())
         throw EngineError(EngineError::FileNotFoundNumber, QStringLiteral("File not found: %1").arg(Path));
-    const QByteArray copy = WithBaseFolder(in.readAll(), source.absolutePath());
 
     const QDir cache(ProgramFile(QStringLiteral("Cache")));
     if (!cache.exists())
@@ -138,10 +96,14 @@ QString CacheReport(const QString &Path)
         target = cache.filePath(source.completeBaseName() + u'-' + QString::number(n)
                                 + (source.suffix().isEmpty() ? QString() : u'.' + source.suffix()));
 
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(copy) != copy.size() || !out.commit())
+    try {
+        report::writeCacheCopy(Path, target);
+    } catch (const report::ReportError &e) {
+        if (e.number() == report::ReportError::FileNotFound)
+            throw EngineError(EngineError::FileNotFoundNumber, QStringLiteral("File not found: %1").arg(Path));
         throw EngineError(EngineError::PathFileAccessNumber,
                           QStringLiteral("Path/File access error: %1").arg(target));
+    }
     return target;
 }
 

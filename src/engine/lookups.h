@@ -39,8 +39,4 @@ void FillDesk(const QString &FolderName, DeskList &DeskForm, int FolderID);
 // uses under that name is never replaced: this file gets a name of its own ("Sales-2.rpt").
 QString CacheReport(const QString &Path);
 
-// The text of a report definition with its base folder set (the root element's "base"
-// attribute). A text that is not a definition comes back unchanged.
-QByteArray WithBaseFolder(const QByteArray &definition, const QString &folder);
-
 } // namespace qb

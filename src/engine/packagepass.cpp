@@ -21,19 +21,6 @@ namespace qb {
 
 namespace {
 
-QString text(const QSqlRecord &row, const char *column)
-{
-    return row.value(QString::fromLatin1(column)).toString();
-}
-
-template <class F> void attempt(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 constexpr int SubscriptOutOfRange = 9;
 
 // A package mail that was not sent leaves no error pending; the failure row and alert say so.
@@ -76,8 +63,8 @@ bool PackagePass::run()
                                  {today, today});
         }
         for (const QSqlRecord &package : packages) {
-            currentId = text(package, "ReportID");
-            const auto due = DueTest::test(text(package, "NextRunDate"), text(package, "RunTime"),
+            currentId = FieldText(package, "ReportID");
+            const auto due = DueTest::test(FieldText(package, "NextRunDate"), FieldText(package, "RunTime"),
                                            m_context.now());
             if (due == DueTest::Result::Unreadable)
                 throw EngineError::typeMismatch();
@@ -87,14 +74,14 @@ bool PackagePass::run()
     } catch (...) {
         ranToEnd = false;
         const ErrorInfo error = describeError(std::current_exception());
-        attempt([&] {
+        IgnoringFailure([&] {
             Connection db(m_context.connStr);
             db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
                                       "ErrMsg) VALUES (?, ?, ?, ?)"),
                        {currentId, BatchHistoryStamp(m_context.now()), QStringLiteral("F"),
                         error.description});
         });
-        attempt([&] {
+        IgnoringFailure([&] {
             if (m_context.mail)
                 m_context.mail->SendMail(QStringLiteral("An error occured in BatchReport. ")
                                              + error.description + QStringLiteral(" [")
@@ -113,7 +100,7 @@ bool PackagePass::run()
 void PackagePass::runPackage(const QSqlRecord &package)
 {
     const QVariant packageId = package.value(QStringLiteral("ReportID"));
-    const int recipientCount = splitRecipients(text(package, "Recipients"));
+    const int recipientCount = splitRecipients(FieldText(package, "Recipients"));
     ClearAttachments();
     int attachment = 1;
 
@@ -130,16 +117,16 @@ void PackagePass::runPackage(const QSqlRecord &package)
     }
 
     bool mailed = true;
-    if (text(package, "MailBatch") == u"T")
-        mailed = m_context.mail->SendMailBatch(text(package, "Message"), text(package, "Subject"),
+    if (FieldText(package, "MailBatch") == u"T")
+        mailed = m_context.mail->SendMailBatch(FieldText(package, "Message"), FieldText(package, "Subject"),
                                                recipientCount, attachment - 1);
     if (m_context.currentReport)
         m_context.currentReport->reset();
     if (!mailed)
-        throw PackageMailNotSent(text(package, "BatchName"));
+        throw PackageMailNotSent(FieldText(package, "BatchName"));
 
     const QDate next = PackageFrequencies::nextRun(
-        text(package, "Frequency"), DueTest::readDate(text(package, "NextRunDate")));
+        FieldText(package, "Frequency"), DueTest::readDate(FieldText(package, "NextRunDate")));
     Connection db(m_context.connStr);
     db.execute(QStringLiteral("UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ?"),
                {FormatDate(next), packageId});
@@ -151,7 +138,7 @@ void PackagePass::runPackage(const QSqlRecord &package)
 void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &detail, int attachment)
 {
     std::shared_ptr<ReportSession> report =
-        m_context.engine->openReport(text(detail, "ReportPath"));
+        m_context.engine->openReport(FieldText(detail, "ReportPath"));
     if (m_context.currentReport)
         *m_context.currentReport = report;
 
@@ -168,11 +155,11 @@ void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &deta
         ApplyStoredParameter(*report, ++k, value.value(0));
 
     report->suppressPrompts();
-    const ExportFormats::Group group = ExportFormats::groupOf(text(detail, "ReportFormat"));
+    const ExportFormats::Group group = ExportFormats::groupOf(FieldText(detail, "ReportFormat"));
     if (group == ExportFormats::Group::None)
         return;
     const QString fileName = PackageExportName::make(
-        text(detail, "ReportFormat"), text(package, "Destination"), text(detail, "ReportTitle"));
+        FieldText(detail, "ReportFormat"), FieldText(package, "Destination"), FieldText(detail, "ReportTitle"));
     if (attachment > MaxPackageAttachments)
         throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     g_Attach[attachment] = fileName;

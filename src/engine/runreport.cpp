@@ -8,11 +8,12 @@
 #include "engine/exportformats.h"
 #include "engine/htmlfilename.h"
 #include "engine/mainwindowseam.h"
-#include "engine/parametervaluetypes.h"
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
 #include "engine/runmail.h"
 #include "engine/selectrows.h"
+#include "report/parametervaluetypes.h"
+#include "report/reporterror.h"
 
 #include <QSqlRecord>
 
@@ -34,16 +35,21 @@ void ClearParameters()
 void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored)
 {
     const int code = report.parameterValueType(k);
-    const auto conversion = ParameterValueTypes::convert(code, stored);
-    switch (conversion.outcome) {
-    case ParameterValueTypes::Outcome::Value:
-        report.addCurrentValue(k, conversion.value);
-        break;
-    case ParameterValueTypes::Outcome::NoValue:
-        break;
-    case ParameterValueTypes::Outcome::Mismatch:
-        throw EngineError::typeMismatch();
+    // A NULL ParValue is an empty text (an empty list entry is saved so), not a missing value;
+    // only an untyped parameter takes what is stored as it stands.
+    const QVariant value = code == report::ParameterValueTypes::NoFixedType
+                               ? stored
+                               : QVariant(stored.toString());
+    std::optional<QVariant> converted;
+    try {
+        converted = report::ConvertParameterValue(code, value);
+    } catch (const report::ReportError &e) {
+        if (e.number() == report::ReportError::TypeMismatch)
+            throw EngineError::typeMismatch();
+        throw;
     }
+    if (converted)
+        report.addCurrentValue(k, *converted);
 }
 
 bool RunReport(const RunContext &context, int reportId, const QString &reportPath,

@@ -16,25 +16,6 @@
 
 namespace qb {
 
-namespace {
-
-QString text(const QSqlRecord &row, const char *column)
-{
-    return row.value(QString::fromLatin1(column)).toString();
-}
-
-// A failure row or alert that cannot be written must not end the pass or the process: the pass
-// then simply ends, and the schedule stays due.
-template <class F> void attempt(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-} // namespace
-
 SchedulePass::SchedulePass(const RunContext &context, Runner runner)
     : m_context(context), m_runner(runner ? std::move(runner) : Runner(&runScheduleRow))
 {
@@ -42,12 +23,12 @@ SchedulePass::SchedulePass(const RunContext &context, Runner runner)
 
 bool SchedulePass::runScheduleRow(const RunContext &context, const QSqlRecord &row)
 {
-    const bool logOn = text(row, "LoginReq") == u"T";
-    return RunReport(context, row.value(QStringLiteral("ReportID")).toInt(), text(row, "ReportPath"),
-                     text(row, "Message"), text(row, "Subject"), text(row, "SendTo"),
-                     text(row, "Format"), text(row, "SelectionForm"),
-                     logOn ? text(row, "UserName") : QString(),
-                     logOn ? DataProtection::unprotect(text(row, "Password")) : QString());
+    const bool logOn = FieldText(row, "LoginReq") == u"T";
+    return RunReport(context, row.value(QStringLiteral("ReportID")).toInt(), FieldText(row, "ReportPath"),
+                     FieldText(row, "Message"), FieldText(row, "Subject"), FieldText(row, "SendTo"),
+                     FieldText(row, "Format"), FieldText(row, "SelectionForm"),
+                     logOn ? FieldText(row, "UserName") : QString(),
+                     logOn ? DataProtection::unprotect(FieldText(row, "Password")) : QString());
 }
 
 void SchedulePass::run()
@@ -69,15 +50,15 @@ void SchedulePass::run()
         }
         for (const QSqlRecord &row : rows) {
             currentId = row.value(QStringLiteral("ReportID"));
-            const QString nextRun = text(row, "NextRun");
-            const auto due = DueTest::test(nextRun, text(row, "RunAt"), m_context.now());
+            const QString nextRun = FieldText(row, "NextRun");
+            const auto due = DueTest::test(nextRun, FieldText(row, "RunAt"), m_context.now());
             if (due == DueTest::Result::Unreadable)
                 throw EngineError::typeMismatch();
             if (due == DueTest::Result::NotDue)
                 continue;
             if (!m_runner(m_context, row))
                 continue; // not exported or not mailed: due again at the next pass
-            const QDate next = ScheduleFrequencies::nextRun(text(row, "Frequency"),
+            const QDate next = ScheduleFrequencies::nextRun(FieldText(row, "Frequency"),
                                                             DueTest::readDate(nextRun));
             {
                 Connection db(m_context.connStr);
@@ -89,11 +70,11 @@ void SchedulePass::run()
         }
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        attempt([&] {
+        IgnoringFailure([&] {
             AddHistory(m_context.connStr, currentId, stamp, QStringLiteral("Failure"),
                        error.description);
         });
-        attempt([&] {
+        IgnoringFailure([&] {
             if (m_context.mail)
                 m_context.mail->SendMail(QStringLiteral("An error occured in Schedchk. ")
                                              + error.description + QStringLiteral(" [")

@@ -13,4 +13,10 @@ class Connection;
 // while they write to the same tables, as a client-side result does.
 QList<QSqlRecord> SelectRows(Connection &connection, const QString &sql, const QVariantList &values = {});
 
+// A field of such a row as text; a null field gives the empty text.
+inline QString FieldText(const QSqlRecord &row, const char *column)
+{
+    return row.value(QString::fromLatin1(column)).toString();
+}
+
 } // namespace qb

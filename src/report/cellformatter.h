@@ -3,6 +3,7 @@
 #include "report/layout.h"
 #include "report/reportdefinition.h"
 
+#include <QList>
 #include <QLocale>
 #include <QVariant>
 
@@ -13,7 +14,7 @@ namespace qb::report {
 class CellFormatter
 {
 public:
-    explicit CellFormatter(QLocale locale = QLocale()) : m_locale(std::move(locale)) {}
+    explicit CellFormatter(QLocale locale = QLocale());
 
     LayoutCell cell(const QVariant& raw, const ColumnDefinition& column) const;
     QVariant typed(const QVariant& raw, const ColumnDefinition& column) const;
@@ -23,7 +24,29 @@ public:
     QString formatNumber(double value, const QString& pattern) const;
 
 private:
+    // A number pattern taken apart.
+    struct NumberPattern
+    {
+        QString pattern;
+        bool hasDigits = false;
+        QString prefix, suffix;
+        bool percent = false;
+        bool grouping = false;
+        int decimals = 0;
+        int minIntegerDigits = 0;
+    };
+    const NumberPattern& numberPattern(const QString& pattern) const;
+    // A number that is not negative with its decimals, Qt's 'f' format in this locale.
+    QString quickNumber(double value, int decimals, bool grouping) const;
+
     QLocale m_locale;
+    QLocale m_ungrouped; // the same locale without and with thousands separators
+    QLocale m_grouped;
+    mutable QList<NumberPattern> m_patterns;
+    bool m_latinDigits = true; // dates and numbers in 0 to 9, which the quick ways write
+    bool m_quickNumbers = false;
+    QChar m_decimalPoint;
+    QChar m_groupSeparator;
 };
 
 } // namespace qb::report

@@ -43,6 +43,17 @@ struct LayoutRow
     QList<LayoutCell> cells; // one per column (empty cells where a total row has no total)
 };
 
+// A group or report footer whose first column holds a total leaves its label no cell to stand
+// in: the label then takes a line of its own above the totals, in every export.
+inline bool labelHasOwnLine(const LayoutRow& row)
+{
+    if (row.kind == RowKind::Detail || row.kind == RowKind::GroupHeader || row.label.isEmpty()
+        || row.cells.isEmpty())
+        return false;
+    const LayoutCell& first = row.cells.constFirst();
+    return !first.text.isEmpty() || (first.value.isValid() && !first.value.isNull());
+}
+
 // Page geometry and the fixed heights the paginator cuts pages by; painters use the same numbers
 // so that a page holds exactly what was laid out for it.
 struct PageMetrics

@@ -13,9 +13,11 @@ Paginator::Paginator(LayoutSink& sink, const LayoutHeader& header, QString pageH
     m_sink.begin(m_header);
 }
 
-double Paginator::rowHeight(const PageMetrics& m, RowKind kind)
+double Paginator::rowHeight(const PageMetrics& m, const LayoutRow& row)
 {
-    return kind == RowKind::Detail ? m.rowHeightPt : m.groupRowHeightPt;
+    if (row.kind == RowKind::Detail)
+        return m.rowHeightPt;
+    return labelHasOwnLine(row) ? 2 * m.groupRowHeightPt : m.groupRowHeightPt;
 }
 
 double Paginator::rowSpace(const PageMetrics& m, int number)
@@ -30,7 +32,7 @@ double Paginator::rowSpace(const PageMetrics& m, int number)
 void Paginator::add(LayoutRow row, bool keepWithNext)
 {
     const PageMetrics& m = m_header.metrics;
-    const double height = rowHeight(m, row.kind);
+    const double height = rowHeight(m, row);
     const double space = rowSpace(m, m_page.number);
     double needed = height;
     if (keepWithNext)

@@ -23,7 +23,9 @@ public:
 
     int pagesSent() const { return m_pagesSent; }
 
-    static double rowHeight(const PageMetrics& metrics, RowKind kind);
+    // A detail row is one line, a group or total row a taller one, two when its label has a
+    // line of its own. Painters draw rows at these heights.
+    static double rowHeight(const PageMetrics& metrics, const LayoutRow& row);
     // The height left for rows on page `number`.
     static double rowSpace(const PageMetrics& metrics, int number);
 

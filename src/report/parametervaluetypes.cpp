@@ -24,7 +24,19 @@ QString shortDateFormat(const QLocale& locale)
     return withFourDigitYear(locale.dateFormat(QLocale::ShortFormat));
 }
 
-bool isNumericType(const QVariant& v)
+[[noreturn]] void mismatch(const QString& what, const QVariant& value, const QString& typeName)
+{
+    QString shown = value.toString();
+    if (shown.size() > 60)
+        shown = shown.left(57) + QStringLiteral("...");
+    throw ReportError(ReportError::TypeMismatch,
+                      QStringLiteral("Type mismatch: the value \"%1\" given for %2 is not %3.")
+                          .arg(shown, what, typeName));
+}
+
+} // namespace
+
+bool isNumericValue(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -42,18 +54,6 @@ bool isNumericType(const QVariant& v)
         return false;
     }
 }
-
-[[noreturn]] void mismatch(const QString& what, const QVariant& value, const QString& typeName)
-{
-    QString shown = value.toString();
-    if (shown.size() > 60)
-        shown = shown.left(57) + QStringLiteral("...");
-    throw ReportError(ReportError::TypeMismatch,
-                      QStringLiteral("Type mismatch: the value \"%1\" given for %2 is not %3.")
-                          .arg(shown, what, typeName));
-}
-
-} // namespace
 
 bool isParameterValueType(int code)
 {
@@ -155,20 +155,97 @@ std::optional<QDate> parseDateText(const QString& text, const QLocale& locale)
     return std::nullopt;
 }
 
-std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& stored,
-                                              const QLocale& locale)
+namespace {
+
+std::optional<double> storedNumber(const QString& text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QDateTime> storedDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* format : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss",
+                               "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm", "yyyy-MM-ddTHH:mm:ss",
+                               "yyyy-MM-ddTHH:mm:ss.zzz"}) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+        if (dt.isValid())
+            return dt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& stored)
 {
     using namespace ParameterValueTypes;
+    const QString what = QStringLiteral("the parameter");
     switch (valueType) {
     case Number:
     case Boolean:
     case Text:
     case DateTime:
-        return coerceParameterValue(valueType, stored, QStringLiteral("the parameter"), locale);
+        break;
     case NoFixedType:
         return stored;
     default:
         return std::nullopt;
+    }
+    if (stored.isNull())
+        throw ReportError(
+            ReportError::InvalidUseOfNull,
+            QStringLiteral("Invalid use of Null: no value was given for %1.").arg(what));
+    // Typed values need no reading; only texts follow the fixed rule.
+    if (stored.typeId() != QMetaType::QString)
+        return coerceParameterValue(valueType, stored, what, QLocale::c());
+    const QString text = stored.toString();
+    switch (valueType) {
+    case Number:
+        if (auto n = storedNumber(text))
+            return *n;
+        break;
+    case Boolean: {
+        const QString word = text.trimmed();
+        if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        if (auto n = storedNumber(word))
+            return *n != 0.0;
+        break;
+    }
+    case DateTime:
+        if (auto dt = storedDateTime(text))
+            return *dt;
+        break;
+    default: // Text
+        return text;
+    }
+    mismatch(what, stored, parameterValueTypeName(valueType));
+}
+
+QString StoredParameterText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    default: {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::OmitGroupSeparator);
+        return ParameterValueText(value, c);
+    }
     }
 }
 
@@ -182,7 +259,7 @@ QVariant coerceParameterValue(int valueType, const QVariant& value, const QStrin
             QStringLiteral("Invalid use of Null: no value was given for %1.").arg(what));
     switch (valueType) {
     case Number: {
-        if (isNumericType(value))
+        if (isNumericValue(value))
             return value.toDouble();
         if (value.typeId() == QMetaType::Bool)
             return value.toBool() ? -1.0 : 0.0;
@@ -193,7 +270,7 @@ QVariant coerceParameterValue(int valueType, const QVariant& value, const QStrin
     case Boolean: {
         if (value.typeId() == QMetaType::Bool)
             return value.toBool();
-        if (isNumericType(value))
+        if (isNumericValue(value))
             return value.toDouble() != 0.0;
         if (auto b = parseBooleanText(value.toString(), locale))
             return *b;

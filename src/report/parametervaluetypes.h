@@ -27,19 +27,29 @@ QString parameterValueTypeName(int code);
 // Boolean ("True"/"False" in any case, or a number, zero false), 12 the text, 16 a date-time, 22
 // the value unconverted. Returns no value for any other code (10 included): such a parameter is
 // given nothing. Throws ReportError TypeMismatch when the text does not convert, and
-// InvalidUseOfNull for a null value of a converted code. Conversions follow the locale, with the
-// ISO and C forms accepted as well.
-std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& stored,
-                                              const QLocale& locale = QLocale());
+// InvalidUseOfNull for a null value of a converted code.
+// Stored values are read by one fixed rule, never by the locale: the editor and the scheduler may
+// run under different locales, and a text one writes must mean the same to the other. Numbers
+// take "." as the decimal point and no group separators; dates and date-times are ISO 8601
+// (2024-03-05, 2024-03-05 14:30, 2024-03-05T14:30:00, seconds and milliseconds optional).
+std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& stored);
+
+// A value as the text ConvertParameterValue reads back the same, whatever the locale.
+QString StoredParameterText(const QVariant& value);
 
 // The typed value a parameter field of this code holds for a given value: what AddCurrentValue
-// stores. Accepts typed values and texts that convert; throws like ConvertParameterValue.
-// `what` names the parameter in the error.
+// stores. Accepts typed values and texts that convert, in the locale's form or the ISO and C
+// forms (a value handed over in one process, as typed at a prompt); throws like
+// ConvertParameterValue. `what` names the parameter in the error.
 QVariant coerceParameterValue(int valueType, const QVariant& value, const QString& what,
                               const QLocale& locale = QLocale());
 
-// A parameter value as text in the locale's form, which ConvertParameterValue reads back.
+// A parameter value as text in the locale's form, for showing it; coerceParameterValue reads it
+// back under the same locale.
 QString ParameterValueText(const QVariant& value, const QLocale& locale = QLocale());
+
+// Whether a value holds a number of any integer or floating type (as the SQL drivers give them).
+bool isNumericValue(const QVariant& value);
 
 // Text parsing shared with the formula language and the layout; each returns nothing when the
 // text does not read.

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace qb::report {
 
@@ -16,18 +15,6 @@ namespace {
 [[noreturn]] void noReport()
 {
     throw ReportError(ReportError::NoReportOpen, QStringLiteral("No report is open."));
-}
-
-// A file name made from the title, for the attachment of a mailed export.
-QString attachmentBaseName(const ReportDefinition& def)
-{
-    QString name = def.title.isEmpty() ? QFileInfo(def.filePath).completeBaseName() : def.title;
-    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
-    for (QChar& c : name)
-        if (forbidden.contains(c) || c.unicode() < 32)
-            c = u'_';
-    name = name.trimmed();
-    return name.isEmpty() ? QStringLiteral("report") : name.left(100);
 }
 
 } // namespace
@@ -126,7 +113,9 @@ void Report::Export(bool promptUser)
         return;
     }
     if (o.DestinationType == ExportDestinationTypes::Mail) {
-        if (!m_mailer)
+        // The report's own mail service, or else the one the program installed.
+        ExportMailer* mailer = m_mailer ? m_mailer.get() : installedExportMailer();
+        if (!mailer)
             throw ReportError(
                 ReportError::ExportFailed,
                 QStringLiteral("The export cannot be mailed: no mail service is installed."));
@@ -134,18 +123,11 @@ void Report::Export(bool promptUser)
             throw ReportError(
                 ReportError::ExportFailed,
                 QStringLiteral("The export cannot be mailed: MailToList holds no recipient."));
-        QTemporaryDir folder;
-        if (!folder.isValid())
-            throw ReportError(ReportError::ExportFailed,
-                              QStringLiteral("No temporary folder for the export: %1.")
-                                  .arg(folder.errorString()));
-        const QString name = attachmentBaseName(*m_def) + u'.' + extension;
-        const QString path = folder.filePath(name);
-        {
-            auto sink = createExportSink(o, path);
-            run(*sink);
-        }
-        m_mailer->send(path, name, o.MailToList, o.MailSubject, o.MailMessage);
+        // Written to a temporary file named after the title and handed to the mailer; nothing
+        // is left behind, mailed or not.
+        auto sink = createMailExportSink(o.FormatType, {o.MailToList, o.MailSubject, o.MailMessage},
+                                         mailer);
+        run(*sink);
         return;
     }
     throw ReportError(ReportError::ExportFailed,

@@ -34,10 +34,13 @@ QString ReportConnection::resolveDatabaseFile(const ReportDefinition& def)
     const QString file = def.dataSource.file;
     if (QFileInfo(file).isAbsolute())
         return QDir::cleanPath(file);
+    const QDir reportFolder = QFileInfo(def.filePath).absoluteDir();
     QStringList candidates;
+    // A relative base is relative to the report file, as its data paths are, not to wherever
+    // the program was started.
     if (!def.baseFolder.isEmpty())
-        candidates << QDir(def.baseFolder).absoluteFilePath(file);
-    candidates << QFileInfo(def.filePath).absoluteDir().absoluteFilePath(file);
+        candidates << QDir(reportFolder.filePath(def.baseFolder)).absoluteFilePath(file);
+    candidates << reportFolder.absoluteFilePath(file);
     for (const QString& c : std::as_const(candidates))
         if (QFileInfo(c).isFile())
             return QDir::cleanPath(c);

@@ -10,25 +10,10 @@ namespace qb::report {
 
 namespace {
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Orders values of one column: numbers, dates, or texts without letter case.
 int order(const QVariant& a, const QVariant& b)
 {
-    if (isNumeric(a) && isNumeric(b))
+    if (isNumericValue(a) && isNumericValue(b))
         return a.toDouble() < b.toDouble() ? -1 : (a.toDouble() > b.toDouble() ? 1 : 0);
     if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
         return a.toDate() < b.toDate() ? -1 : (a.toDate() > b.toDate() ? 1 : 0);
@@ -52,7 +37,7 @@ void TotalAccumulator::add(const QVariant& value)
     switch (m_function) {
     case TotalFunction::Sum:
     case TotalFunction::Average: {
-        if (isNumeric(value)) {
+        if (isNumericValue(value)) {
             m_sum += value.toDouble();
         } else if (value.typeId() == QMetaType::Bool) {
             m_sum += value.toBool() ? 1 : 0;

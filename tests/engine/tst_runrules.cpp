@@ -3,7 +3,6 @@
 #include "engine/htmlfilename.h"
 #include "engine/packageexportname.h"
 #include "engine/packagefrequencies.h"
-#include "engine/parametervaluetypes.h"
 #include "engine/schedulefrequencies.h"
 
 #include <QDir>
@@ -105,55 +104,6 @@ private slots:
         QCOMPARE(ExportFormats::formatType(group), formatType);
         QCOMPARE(ExportFormats::extension(group), extension);
         QCOMPARE(group == ExportFormats::Group::None, formatType == 0);
-    }
-
-    void parameterValues_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<int>("outcome");
-        QTest::addColumn<QVariant>("value");
-        const int value = int(ParameterValueTypes::Outcome::Value);
-        const int none = int(ParameterValueTypes::Outcome::NoValue);
-        const int mismatch = int(ParameterValueTypes::Outcome::Mismatch);
-        QTest::newRow("number") << 7 << QVariant(u"1250.5"_qs) << value << QVariant(1250.5);
-        QTest::newRow("negative number, blanks") << 7 << QVariant(u" -3 "_qs) << value << QVariant(-3.0);
-        QTest::newRow("number, comma decimal") << 7 << QVariant(u"1250,5"_qs) << mismatch << QVariant();
-        QTest::newRow("number, group separator") << 7 << QVariant(u"1,250"_qs) << mismatch << QVariant();
-        QTest::newRow("number, empty") << 7 << QVariant(u""_qs) << mismatch << QVariant();
-        QTest::newRow("number, word") << 7 << QVariant(u"ten"_qs) << mismatch << QVariant();
-        QTest::newRow("boolean True") << 9 << QVariant(u"True"_qs) << value << QVariant(true);
-        QTest::newRow("boolean fALSE") << 9 << QVariant(u"fALSE"_qs) << value << QVariant(false);
-        QTest::newRow("boolean zero") << 9 << QVariant(u"0"_qs) << value << QVariant(false);
-        QTest::newRow("boolean -1") << 9 << QVariant(u"-1"_qs) << value << QVariant(true);
-        QTest::newRow("boolean 0.5") << 9 << QVariant(u"0.5"_qs) << value << QVariant(true);
-        QTest::newRow("boolean yes") << 9 << QVariant(u"yes"_qs) << mismatch << QVariant();
-        QTest::newRow("text") << 12 << QVariant(u"O\"Brien; 1=1"_qs) << value << QVariant(u"O\"Brien; 1=1"_qs);
-        QTest::newRow("text empty") << 12 << QVariant(u""_qs) << value << QVariant(u""_qs);
-        QTest::newRow("date-time, date only") << 16 << QVariant(u"2024-03-05"_qs) << value
-                                              << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
-        QTest::newRow("date-time, minutes") << 16 << QVariant(u"2024-03-05 14:30"_qs) << value
-                                            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
-        QTest::newRow("date-time, ISO T") << 16 << QVariant(u"2024-03-05T14:30:15"_qs) << value
-                                          << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)));
-        QTest::newRow("date-time, US form") << 16 << QVariant(u"03/05/2024"_qs) << mismatch << QVariant();
-        QTest::newRow("date-time, 30 February") << 16 << QVariant(u"2024-02-30"_qs) << mismatch << QVariant();
-        QTest::newRow("untyped passes through") << 22 << QVariant(u"12,5 x"_qs) << value << QVariant(u"12,5 x"_qs);
-        QTest::newRow("date code 10 gets none") << 10 << QVariant(u"2024-03-05"_qs) << none << QVariant();
-        QTest::newRow("unknown code") << 99 << QVariant(u"x"_qs) << none << QVariant();
-    }
-    void parameterValues()
-    {
-        QFETCH(int, code);
-        QFETCH(QVariant, stored);
-        QFETCH(int, outcome);
-        QFETCH(QVariant, value);
-        const auto result = ParameterValueTypes::convert(code, stored);
-        QCOMPARE(int(result.outcome), outcome);
-        if (result.outcome == ParameterValueTypes::Outcome::Value) {
-            QCOMPARE(result.value.metaType(), value.metaType());
-            QCOMPARE(result.value, value);
-        }
     }
 
     void htmlFileName_data()

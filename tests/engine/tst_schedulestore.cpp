@@ -204,23 +204,6 @@ private slots:
         QCOMPARE(b.readAll(), QStringLiteral("<report base=\"%1\"><title>B</title></report>").arg(QFileInfo(second).absolutePath()).toUtf8());
     }
 
-    void withBaseFolder_data()
-    {
-        QTest::addColumn<QByteArray>("definition");
-        QTest::addColumn<QByteArray>("copy");
-        QTest::newRow("relative base resolved") << QByteArray("<report base='data' version=\"1\"/>")
-                                                << QByteArray("<report base=\"/r/data\" version=\"1\"/>");
-        QTest::newRow("absolute base kept") << QByteArray("<report base=\"/srv\"/>") << QByteArray("<report base=\"/srv\"/>");
-        QTest::newRow("not xml") << QByteArray("garbage") << QByteArray("garbage");
-        QTest::newRow("empty") << QByteArray() << QByteArray();
-    }
-    void withBaseFolder()
-    {
-        QFETCH(QByteArray, definition);
-        QFETCH(QByteArray, copy);
-        QCOMPARE(qb::WithBaseFolder(definition, u"/r"_qs), copy);
-    }
-
     void cacheReportFailures()
     {
         try {

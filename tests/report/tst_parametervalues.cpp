@@ -16,7 +16,8 @@ class TestParameterValues : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
-    // A stored text converted by its field's value-type code; error 0 means it converts.
+    // A stored text converted by its field's value-type code; error 0 means it converts. The
+    // editor and the scheduler read each other's texts, so one fixed rule holds under any locale.
     void convert_data()
     {
         QTest::addColumn<int>("type");
@@ -27,6 +28,8 @@ private slots:
         QTest::newRow("number") << 7 << QVariant("12.5") << QVariant(12.5) << 0;
         QTest::newRow("number negative") << 7 << QVariant(" -3 ") << QVariant(-3.0) << 0;
         QTest::newRow("number with exponent") << 7 << QVariant("1e3") << QVariant(1000.0) << 0;
+        QTest::newRow("number, comma decimal") << 7 << QVariant("1250,5") << none << 13;
+        QTest::newRow("number, group separator") << 7 << QVariant("1,250") << none << 13;
         QTest::newRow("number from letters") << 7 << QVariant("twelve") << none << 13;
         QTest::newRow("number from empty text") << 7 << QVariant("") << none << 13;
         QTest::newRow("number from null") << 7 << QVariant() << none << 94;
@@ -34,23 +37,34 @@ private slots:
         QTest::newRow("boolean fALSE") << 9 << QVariant("fALSE") << QVariant(false) << 0;
         QTest::newRow("boolean zero") << 9 << QVariant("0") << QVariant(false) << 0;
         QTest::newRow("boolean non-zero number") << 9 << QVariant("-1") << QVariant(true) << 0;
+        QTest::newRow("boolean 0.5") << 9 << QVariant("0.5") << QVariant(true) << 0;
         QTest::newRow("boolean yes") << 9 << QVariant("yes") << none << 13;
         QTest::newRow("text") << 12 << QVariant("O'Brien") << QVariant("O'Brien") << 0;
+        QTest::newRow("text, quote and semicolon")
+            << 12 << QVariant("O\"Brien; 1=1") << QVariant("O\"Brien; 1=1") << 0;
         QTest::newRow("text empty") << 12 << QVariant("") << QVariant("") << 0;
         QTest::newRow("text from null") << 12 << QVariant() << none << 94;
         QTest::newRow("date-time ISO")
             << 16 << QVariant("2024-03-05 10:30:00")
             << QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 30))) << 0;
+        QTest::newRow("date-time, minutes")
+            << 16 << QVariant("2024-03-05 14:30")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30))) << 0;
+        QTest::newRow("date-time, ISO T")
+            << 16 << QVariant("2024-03-05T14:30:15")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15))) << 0;
         QTest::newRow("date-time from a date")
             << 16 << QVariant("2024-03-05") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
             << 0;
-        QTest::newRow("date-time locale form")
-            << 16 << QVariant("5 Mar 2024 10:30:00")
-            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 30))) << 0;
+        // A locale's form means different dates under different locales, so it is refused.
+        QTest::newRow("date-time locale form") << 16 << QVariant("5 Mar 2024 10:30:00") << none << 13;
+        QTest::newRow("date-time, US form") << 16 << QVariant("03/05/2024") << none << 13;
+        QTest::newRow("date-time, 30 February") << 16 << QVariant("2024-02-30") << none << 13;
         QTest::newRow("date-time 25 o'clock") << 16 << QVariant("2024-03-05 25:70") << none << 13;
         QTest::newRow("date-time from letters") << 16 << QVariant("soon") << none << 13;
         QTest::newRow("any type passes as stored")
             << 22 << QVariant("{?x}") << QVariant("{?x}") << 0;
+        QTest::newRow("untyped keeps a comma") << 22 << QVariant("12,5 x") << QVariant("12,5 x") << 0;
     }
     void convert()
     {
@@ -58,15 +72,21 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QVariant, expected);
         QFETCH(int, error);
-        try {
-            const auto value = ConvertParameterValue(type, stored);
-            QVERIFY2(error == 0, "converted where it should fail");
-            QVERIFY(value.has_value());
-            QCOMPARE(*value, expected);
-        } catch (const ReportError& e) {
-            QVERIFY2(error != 0, qPrintable(e.description()));
-            QCOMPARE(e.number(), error);
+        for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                      QLocale(QLocale::English, QLocale::UnitedStates)}) {
+            QLocale::setDefault(locale);
+            try {
+                const auto value = ConvertParameterValue(type, stored);
+                QVERIFY2(error == 0, "converted where it should fail");
+                QVERIFY(value.has_value());
+                QCOMPARE(value->metaType(), expected.metaType());
+                QCOMPARE(*value, expected);
+            } catch (const ReportError& e) {
+                QVERIFY2(error != 0, qPrintable(e.description()));
+                QCOMPARE(e.number(), error);
+            }
         }
+        QLocale::setDefault(QLocale::c());
     }
 
     void unconvertedCodesGiveNothing()
@@ -75,8 +95,39 @@ private slots:
         QVERIFY(!ConvertParameterValue(99, QStringLiteral("x")).has_value());
     }
 
-    // What the program stores back (the value as text) reads back to the same value.
+    // What the program stores (the value as text) reads back to the same value, whichever
+    // locale wrote it and whichever reads it.
     void textRoundTrip_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("number") << 7 << QVariant(1234.5);
+        QTest::newRow("whole number") << 7 << QVariant(42.0);
+        QTest::newRow("large whole number") << 7 << QVariant(1234567.0);
+        QTest::newRow("boolean") << 9 << QVariant(false);
+        QTest::newRow("text") << 12 << QVariant(QStringLiteral("North"));
+        QTest::newRow("date-time")
+            << 16 << QVariant(QDateTime(QDate(2003, 11, 30), QTime(23, 5, 9)));
+    }
+    void textRoundTrip()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, value);
+        const QList<QLocale> locales{QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                     QLocale(QLocale::English, QLocale::UnitedStates)};
+        for (const QLocale& writer : locales) {
+            QLocale::setDefault(writer);
+            const QString text = StoredParameterText(value);
+            for (const QLocale& reader : locales) {
+                QLocale::setDefault(reader);
+                QCOMPARE(*ConvertParameterValue(type, text), value);
+            }
+        }
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // A value handed to a field in the same process may be in the locale's own form.
+    void shownTextReadsBackUnderItsLocale_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QVariant>("value");
@@ -87,14 +138,14 @@ private slots:
         QTest::newRow("date-time")
             << 16 << QVariant(QDateTime(QDate(2003, 11, 30), QTime(23, 5, 9)));
     }
-    void textRoundTrip()
+    void shownTextReadsBackUnderItsLocale()
     {
         QFETCH(int, type);
         QFETCH(QVariant, value);
         for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
                                       QLocale(QLocale::English, QLocale::UnitedStates)}) {
             const QString text = ParameterValueText(value, locale);
-            QCOMPARE(*ConvertParameterValue(type, text, locale), value);
+            QCOMPARE(coerceParameterValue(type, text, QStringLiteral("p"), locale), value);
         }
     }
 

@@ -143,7 +143,7 @@ private slots:
             QVERIFY(page.pageFooterText.startsWith(QStringLiteral("Printed ")));
             double used = 0;
             for (const LayoutRow& r : page.rows) {
-                used += Paginator::rowHeight(m, r.kind);
+                used += Paginator::rowHeight(m, r);
                 details += r.kind == RowKind::Detail;
             }
             QVERIFY2(used <= Paginator::rowSpace(m, page.number) + 1e-6,
@@ -352,6 +352,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ReportError, writeCacheCopy(dir.filePath("none.rpt"), second));
     }
 
+    // The base a copy records: the source's folder, a relative base resolved against it (from the
+    // Cache folder it would name another folder), an absolute base kept.
+    void withBaseFolder_data()
+    {
+        QTest::addColumn<QByteArray>("definition");
+        QTest::addColumn<QByteArray>("copy");
+        QTest::newRow("no base") << QByteArray("<report version=\"1\"/>")
+                                 << QByteArray("<report base=\"/r\" version=\"1\"/>");
+        QTest::newRow("relative base resolved") << QByteArray("<report base='data' version=\"1\"/>")
+                                                << QByteArray("<report base=\"/r/data\" version=\"1\"/>");
+        QTest::newRow("relative base climbing") << QByteArray("<report base=\"../shared\"/>")
+                                                << QByteArray("<report base=\"/shared\"/>");
+        QTest::newRow("absolute base kept") << QByteArray("<report base=\"/srv\"/>") << QByteArray("<report base=\"/srv\"/>");
+        QTest::newRow("not a definition") << QByteArray("<html base=\"x\"/>") << QByteArray("<html base=\"x\"/>");
+        QTest::newRow("not xml") << QByteArray("garbage") << QByteArray("garbage");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void withBaseFolder()
+    {
+        QFETCH(QByteArray, definition);
+        QFETCH(QByteArray, copy);
+        QCOMPARE(qb::report::withBaseFolder(definition, QStringLiteral("/r")), copy);
+    }
+
+    // A definition naming its data folder relative to itself still finds it from the Cache.
+    void cacheCopyResolvesARelativeBase()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("reports/data")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Cache")));
+        QVERIFY(QFile::copy(example("sales.db"), dir.filePath("reports/data/sales.db")));
+        QByteArray text = regionQueryReport(QStringLiteral("sales.db"));
+        text.replace("<report>", "<report base=\"data\">");
+        const QString source = dir.filePath(QStringLiteral("reports/regions.rpt"));
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+        f.close();
+        NamedSink fromSource;
+        Application().OpenReport(source)->run(fromSource);
+        QVERIFY(fromSource.rows > 0);
+
+        const QString copy = dir.filePath(QStringLiteral("Cache/regions.rpt"));
+        writeCacheCopy(source, copy);
+        auto cached = Application().OpenReport(copy);
+        QCOMPARE(cached->definition()->baseFolder, dir.filePath(QStringLiteral("reports/data")));
+        NamedSink fromCache;
+        cached->run(fromCache);
+        QCOMPARE(fromCache.rows, fromSource.rows);
+    }
+
     void sqliteFileIsOnlyRead()
     {
         QTemporaryDir dir;
@@ -394,6 +444,41 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, text);
         QCOMPARE(CellFormatter(QLocale::c()).formatNumber(value, format), text);
+    }
+
+    // Numbers and dates come out as the locale writes them, whichever way the formatter makes
+    // them: locales with other digits or other grouping (India's) included.
+    void formatsInEveryLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "de_CH", "hi_IN", "ar_EG", "fa_IR"})
+            QTest::newRow(name) << QLocale(QString::fromLatin1(name));
+    }
+    void formatsInEveryLocale()
+    {
+        QFETCH(QLocale, locale);
+        const CellFormatter f(locale);
+        QLocale grouped = locale;
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        for (double v : {0.0, 0.5, 7.0, 999.995, 1234.5, 1234567.891, 98765432109.25, -4321.5}) {
+            const QString sign = v < 0 ? QStringLiteral("-") : QString();
+            QCOMPARE(f.formatNumber(v, "#,##0.00"), sign + grouped.toString(std::fabs(std::round(v * 100) / 100), 'f', 2));
+            QCOMPARE(f.formatNumber(v, "0"), sign + plain.toString(std::fabs(std::round(v)), 'f', 0));
+        }
+        ColumnDefinition date;
+        date.type = ColumnType::Date;
+        for (const QString& format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("d MMM yyyy"),
+                                     QStringLiteral("MM/dd/yy")}) {
+            date.dateFormat = format;
+            const LayoutCell c = f.cell(QStringLiteral("2024-03-05"), date);
+            QCOMPARE(c.value, QVariant(QDate(2024, 3, 5)));
+            QCOMPARE(c.text, locale.toString(QDate(2024, 3, 5), format));
+        }
+        date.dateFormat = QStringLiteral("yyyy-MM-dd");
+        QCOMPARE(f.cell(QStringLiteral("2024-02-30"), date).value, QVariant(QStringLiteral("2024-02-30")));
+        QCOMPARE(f.cell(QStringLiteral("2024-2-03x"), date).value, QVariant(QStringLiteral("2024-2-03x")));
     }
 
     void cellsAreTyped()

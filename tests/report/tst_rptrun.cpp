@@ -1,6 +1,7 @@
 #include "reporttestsupport.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The developer tool as tests, benchmarks and the README use it.
@@ -35,19 +36,49 @@ private slots:
             << QStringList{orders, "-f", "{Orders.Amount} >"} << 1 << "position 18";
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.rpt"} << 1 << "[53]";
         QTest::newRow("no report") << QStringList{} << 2 << "give one report file";
+        // Exports ({out} is the test's own folder). The PDF needs font services, which rptrun
+        // starts on the offscreen platform when there is no display.
+        QTest::newRow("pdf export") << QStringList{regions, "-x", "pdf", "-o", "{out}/r.pdf"} << 0
+                                    << "";
+        QTest::newRow("export to a missing folder")
+            << QStringList{regions, "-x", "pdf", "-o", "{out}/none/r.pdf"} << 1
+            << "/none\" of the export file does not exist. [2009]";
+        QTest::newRow("unknown export format")
+            << QStringList{regions, "-x", "bmp", "-o", "{out}/r.bmp"} << 1 << "[2008]";
+        QTest::newRow("export without a file") << QStringList{regions, "-x", "pdf"} << 2 << "-o";
     }
     void run()
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, expected);
+        QTemporaryDir dir;
+        arguments.replaceInStrings("{out}", dir.path());
         QProcess process;
+        // As from a shell without a display: rptrun chooses its platform itself.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(env);
         process.start(QDir(qEnvironmentVariable("QB_PROGRAM_DIR")).filePath("rptrun"), arguments);
         QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QCOMPARE(process.exitCode(), exitCode);
         QVERIFY2((exitCode == 0 ? out : err).contains(expected), qPrintable(out + err));
+        const qsizetype output = arguments.indexOf("-o");
+        if (output >= 0) {
+            // An export that failed leaves no file; one that worked leaves exactly its file.
+            const QString file = arguments.at(output + 1);
+            QCOMPARE(QFileInfo::exists(file), exitCode == 0);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), exitCode == 0 ? 1 : 0);
+            if (exitCode == 0) {
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QVERIFY(f.read(5) == "%PDF-");
+            }
+        }
     }
 };
 

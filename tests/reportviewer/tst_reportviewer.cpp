@@ -1,11 +1,14 @@
 #include "salesfixture.h"
 
+#include "report/application.h"
 #include "report/export/pagecollector.h"
 #include "report/export/pagepainter.h"
+#include "report/report.h"
 #include "reportviewer/pageview.h"
 #include "reportviewer/reportviewer.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -186,13 +189,16 @@ void TestReportViewer::screenshot()
     const QString path = qEnvironmentVariable("QB_VIEWER_SCREENSHOT");
     if (path.isEmpty())
         QSKIP("QB_VIEWER_SCREENSHOT is not set");
+    // The grouped example, run by the engine as a user would see it.
+    std::shared_ptr<Report> report = Application().OpenReport(
+        QDir(qEnvironmentVariable("QB_BINARY_DIR")).filePath("examples/regions.rpt"));
+    report->setPrintTime(QDateTime(QDate(2024, 7, 1), QTime(9, 30)));
+    PageCollector pages;
+    report->run(pages);
+    QVERIFY(pages.finished());
     ReportViewer viewer;
-    viewer.resize(760, 680);
-    // The whole grouped example on one page, as the engine lays it out on A4.
-    LayoutPage page = salesfixture::pages().first();
-    page.rows = salesfixture::rows();
-    page.pageFooterText = "Page 1 of 1";
-    viewer.setReport(salesfixture::header(), {page});
+    viewer.resize(980, 700); // the example prints in landscape
+    viewer.setReport(pages.header(), pages.pages());
     viewer.show();
     viewer.setFocus();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));

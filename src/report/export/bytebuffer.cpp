@@ -16,19 +16,6 @@ bool fitsLatin1(const QString& text)
 }
 } // namespace
 
-void ByteBuffer::u16(std::uint16_t v)
-{
-    const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-    m_data.append(bytes, 2);
-}
-
-void ByteBuffer::u32(std::uint32_t v)
-{
-    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-    m_data.append(bytes, 4);
-}
-
 void ByteBuffer::u64(std::uint64_t v)
 {
     u32(v & 0xFFFFFFFFu);
@@ -57,7 +44,9 @@ void ByteBuffer::xlChars(const QString& text)
 {
     if (fitsLatin1(text)) {
         u8(0);
-        m_data.append(text.toLatin1());
+        char* at = grow(text.size());
+        for (const QChar c : text)
+            *at++ = static_cast<char>(c.unicode());
     } else {
         u8(1);
         utf16(text);

@@ -3,9 +3,7 @@
 namespace qb::report {
 
 ExportError::ExportError(int number, QString description)
-    : m_number(number)
-    , m_description(std::move(description))
-    , m_what((m_description + QStringLiteral(" [") + QString::number(m_number) + QLatin1Char(']')).toUtf8())
+    : ReportError(number, std::move(description))
 {
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "report/reporterror.h"
 
-#include <exception>
+#include <QString>
 
 namespace qb::report {
 
-// What an export raises when it cannot write its file or hand it on: a number and a description
-// that the program shows as description " [" number "]".
-class ExportError : public std::exception
+// What an export raises when it cannot write its file or hand it on. It is one of the engine's
+// errors, so whoever catches ReportError around a run or an export catches these too; the
+// numbers 3001.. tell an export's failures apart from the engine's own.
+class ExportError : public ReportError
 {
 public:
     enum Number {
@@ -22,15 +22,6 @@ public:
     };
 
     ExportError(int number, QString description);
-
-    int number() const { return m_number; }
-    const QString& description() const { return m_description; }
-    const char* what() const noexcept override { return m_what.constData(); }
-
-private:
-    int m_number;
-    QString m_description;
-    QByteArray m_what;
 };
 
 } // namespace qb::report

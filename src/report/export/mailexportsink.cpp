@@ -40,7 +40,15 @@ void MailExportSink::end()
         throw ExportError(ExportError::CannotWrite, QStringLiteral("The report ended before it began."));
     m_export->end();
     m_export.reset();
-    m_mailer.send(m_path, m_attachmentName, m_mail.mailToList, m_mail.subject, m_mail.message);
+    try {
+        m_mailer.send(m_path, m_attachmentName, m_mail.mailToList, m_mail.subject, m_mail.message);
+    } catch (const ReportError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The mail service has errors of its own; whoever exported expects the engine's.
+        throw ExportError(ExportError::MailFailed,
+                          QStringLiteral("The export could not be mailed: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 } // namespace qb::report

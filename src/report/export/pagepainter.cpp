@@ -2,6 +2,8 @@
 
 #include "rowlabel.h"
 
+#include "report/paginator.h"
+
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
@@ -92,12 +94,37 @@ bool PagePainter::paintGlyphs(QPainter& painter, const QRawFont& font, const QRe
         x = box.right() - cellPaddingPt - width;
     else if (align == Align::Center)
         x = box.left() + (box.width() - width) / 2;
+    if (m_batch.active) {
+        // Gathered into one run for the whole page: the PDF engine's cost is mostly per run.
+        if (m_batch.font != &font) {
+            flushGlyphs(painter);
+            m_batch.font = &font;
+        }
+        m_batch.glyphs += glyphs;
+        for (const QPointF& p : std::as_const(positions))
+            m_batch.positions.append(QPointF(x + p.x(), baseline + p.y()));
+        return true;
+    }
     QGlyphRun run;
     run.setRawFont(font);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     painter.drawGlyphRun(QPointF(x, baseline), run);
     return true;
+}
+
+void PagePainter::flushGlyphs(QPainter& painter) const
+{
+    if (m_batch.font && !m_batch.glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(*m_batch.font);
+        run.setGlyphIndexes(m_batch.glyphs);
+        run.setPositions(m_batch.positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    m_batch.glyphs.clear();
+    m_batch.positions.clear();
+    m_batch.font = nullptr;
 }
 
 void PagePainter::paintText(QPainter& painter, Face face, const QRectF& box, const QString& text, Align align) const
@@ -160,12 +187,16 @@ void PagePainter::paintRow(QPainter& painter, const LayoutRow& row, double top, 
 
     const Face face = row.kind == RowKind::Detail ? Face::Normal : Face::Bold;
     int first = 0;
-    if (row.kind != RowKind::Detail && !row.label.isEmpty()) {
+    if (labelHasOwnLine(row)) {
+        const double labelHeight = height / 2;
+        paintText(painter, face, QRectF(left, top, m_tableRight - left, labelHeight), row.label, Align::Left);
+        top += labelHeight;
+        height -= labelHeight;
+    } else if (row.kind != RowKind::Detail && !row.label.isEmpty()) {
+        // The label stands over the leading empty cells.
         first = leadingEmptyCells(row, columns);
         const double right = first < columns ? m_columnLeft.at(first) : m_tableRight;
-        // A total in the first column leaves the label no cell of its own; it then shares it.
-        paintText(painter, face, QRectF(left, top, qMax(right - left, m_header.columns.value(0).widthPt), height),
-                  row.label, Align::Left);
+        paintText(painter, face, QRectF(left, top, right - left, height), row.label, Align::Left);
     }
     for (int c = first; c < columns; ++c) {
         const LayoutColumn& column = m_header.columns.at(c);
@@ -199,6 +230,9 @@ void PagePainter::paint(QPainter& painter, const LayoutPage& page) const
         y += m.titleHeightPt;
     }
 
+    // The headings and rows draw their glyphs in a few runs, made when the rows are done. Their
+    // bands and rules lie under their own text only, so the order of drawing does not matter.
+    m_batch.active = true;
     for (int c = 0; c < m_header.columns.size(); ++c) {
         const LayoutColumn& column = m_header.columns.at(c);
         paintText(painter, Face::Bold, QRectF(m_columnLeft.at(c), y, column.widthPt, m.headingHeightPt),
@@ -210,10 +244,12 @@ void PagePainter::paint(QPainter& painter, const LayoutPage& page) const
     y += m.headingHeightPt;
 
     for (const LayoutRow& row : page.rows) {
-        const double height = row.kind == RowKind::Detail ? m.rowHeightPt : m.groupRowHeightPt;
+        const double height = Paginator::rowHeight(m, row);
         paintRow(painter, row, y, height);
         y += height;
     }
+    flushGlyphs(painter);
+    m_batch.active = false;
 
     const double footerTop = m.pageHeightPt - m.marginPt - m.pageFooterHeightPt;
     painter.setPen(QPen(rule, 0.5));

@@ -43,10 +43,22 @@ private:
     bool paintGlyphs(QPainter& painter, const QRawFont& font, const QRectF& box, double baseline, const QString& text,
                      Align align) const;
 
+    void flushGlyphs(QPainter& painter) const;
+
+    // Glyphs gathered while a page's rows are drawn, drawn as one run for each font.
+    struct GlyphBatch
+    {
+        bool active = false;
+        const QRawFont* font = nullptr;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+
     LayoutHeader m_header;
     QList<double> m_columnLeft; // x of each column's left edge, in points
     double m_tableRight = 0;
     mutable Fonts m_fonts;
+    mutable GlyphBatch m_batch;
 };
 
 } // namespace qb::report

@@ -4,6 +4,17 @@ namespace qb::report {
 
 QString escapeHtml(const QString& text)
 {
+    // Most cells hold nothing to escape: they are then shared, not copied.
+    bool plain = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || (u < 0x20 && u != '\t')) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text;
     QString out;
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {

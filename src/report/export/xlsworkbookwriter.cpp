@@ -202,7 +202,7 @@ void XlsWorkbookWriter::flushCells()
         throw ExportError(ExportError::CannotWrite,
                           QStringLiteral("Cannot write the temporary file %1: %2")
                               .arg(QDir::toNativeSeparators(m_cells.fileName()), m_cells.errorString()));
-    m_pending.clear();
+    m_pending.reset();
     if (!m_sheets.isEmpty())
         m_sheets.last().bodyEnd = m_cells.pos();
 }
@@ -210,7 +210,8 @@ void XlsWorkbookWriter::flushCells()
 void XlsWorkbookWriter::text(int row, int column, const QString& value, int style)
 {
     const QString shown = value.left(maxTextLength);
-    ByteBuffer rest;
+    ByteBuffer& rest = m_cellData; // reused: one cell after the other
+    rest.reset();
     if (shown.size() <= plainTextLimit) {
         rest.xlString(shown);
         cell(RtLabel, row, column, style, rest);
@@ -223,14 +224,16 @@ void XlsWorkbookWriter::text(int row, int column, const QString& value, int styl
 
 void XlsWorkbookWriter::number(int row, int column, double value, int style)
 {
-    ByteBuffer rest;
+    ByteBuffer& rest = m_cellData; // reused: one cell after the other
+    rest.reset();
     rest.f64(value);
     cell(RtNumber, row, column, style, rest);
 }
 
 void XlsWorkbookWriter::boolean(int row, int column, bool value, int style)
 {
-    ByteBuffer rest;
+    ByteBuffer& rest = m_cellData; // reused: one cell after the other
+    rest.reset();
     rest.u8(value ? 1 : 0);
     rest.u8(0); // a Boolean, not an error code
     cell(RtBoolErr, row, column, style, rest);

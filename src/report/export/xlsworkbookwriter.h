@@ -81,6 +81,7 @@ private:
 
     QTemporaryFile m_cells;
     ByteBuffer m_pending;
+    ByteBuffer m_cellData; // the record data of the cell being written
     QList<Sheet> m_sheets;
     QList<QString> m_formats; // custom number formats, from index 164
     QList<Style> m_styles;    // cell styles, from index 16

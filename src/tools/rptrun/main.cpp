@@ -9,7 +9,7 @@
 #include "report/parametervaluetypes.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -62,8 +62,13 @@ void printInfo(Report& report, QTextStream& out)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("rptrun"));
+    // The PDF export draws text, which needs the font services of a GUI application; without a
+    // display they run on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("rptrun"));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -173,6 +178,11 @@ int main(int argc, char* argv[])
     } catch (const ReportError& e) {
         out.flush();
         err << "rptrun: " << e.fullText() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        // Not the engine's own error, but still a failure the caller must see.
+        out.flush();
+        err << "rptrun: " << QString::fromLocal8Bit(e.what()) << '\n';
         return 1;
     }
 }

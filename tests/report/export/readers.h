@@ -13,6 +13,11 @@ namespace readers {
 inline QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
     QProcess p;
+    // The readers write UTF-8 only in a UTF-8 locale (catdoc turns even an apostrophe into '?'
+    // in the C locale).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForStarted(10000)) {
         qWarning("cannot start %s", qPrintable(program));
@@ -80,6 +85,70 @@ inline QStringList withoutEmpty(const QStringList& fields)
         if (!f.trimmed().isEmpty())
             out << f.trimmed();
     return out;
+}
+
+// The lines of a PDF as pdftotext -layout shows them, each cut into the texts that stand two or
+// more spaces apart; blank lines left out.
+inline QList<QStringList> pdfLines(const QString& path)
+{
+    QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    text.replace(QChar(0xFB01), QStringLiteral("fi"));
+    QList<QStringList> rows;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\n\f]")))) {
+        const QStringList fields = withoutEmpty(line.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}"))));
+        if (!fields.isEmpty())
+            rows << fields;
+    }
+    return rows;
+}
+
+// The lines of rich text as unrtf --text shows them, cut at its tabs. Its text output knows
+// ASCII only, so letters beyond it come out as '?'.
+inline QList<QStringList> rtfLines(const QString& path)
+{
+    QString text = run(QStringLiteral("unrtf"), {QStringLiteral("--text"), path});
+    for (QChar& ch : text)
+        if (ch.unicode() > 0x7F)
+            ch = u'?';
+    const QString rule = QStringLiteral("-----------------\n");
+    const qsizetype body = text.indexOf(rule);
+    QList<QStringList> rows;
+    for (const QString& line : text.mid(body < 0 ? 0 : body + rule.size()).split(u'\n')) {
+        const QStringList fields = withoutEmpty(line.split(u'\t'));
+        if (!fields.isEmpty())
+            rows << fields;
+    }
+    return rows;
+}
+
+// The rows of a workbook as xls2csv shows them (dates as yyyy-mm-dd), empty cells left out.
+inline QList<QStringList> xlsLines(const QString& path)
+{
+    QList<QStringList> rows;
+    for (const QStringList& r : parseCsv(run(QStringLiteral("xls2csv"), {QStringLiteral("-f"), QStringLiteral("%Y-%m-%d"), path}))) {
+        const QStringList fields = withoutEmpty(r);
+        if (!fields.isEmpty())
+            rows << fields;
+    }
+    return rows;
+}
+
+// The table rows of an HTML page through Python's html.parser (tests/report/export/htmlrows.py,
+// which also fails on a page that is not well formed or holds a script element): the row's
+// class first, then its cells' texts. A page it refuses gives one row: "not read" and why.
+inline QList<QStringList> htmlLines(const QString& path)
+{
+    int exitCode = -1;
+    const QString script = qEnvironmentVariable("QB_SOURCE_DIR") + QStringLiteral("/tests/report/export/htmlrows.py");
+    const QString out = run(QStringLiteral("/usr/bin/python3"), {script, path}, &exitCode);
+    if (exitCode != 0)
+        return {{QStringLiteral("not read"), out}};
+    QList<QStringList> rows;
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u'\t');
+        rows << (QStringList{fields.constFirst()} + withoutEmpty(fields.mid(1)));
+    }
+    return rows;
 }
 
 } // namespace readers

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace qb::report;
 
 namespace {
@@ -55,64 +57,43 @@ bool isPageFurniture(const QString& line)
            || QRegularExpression("^Customer\\s+Order date\\s+Quantity\\s+Amount$").match(l).hasMatch();
 }
 
+// The readers' lines without the furniture of the pages.
+QList<QStringList> withoutFurniture(const QList<QStringList>& lines)
+{
+    QList<QStringList> rows;
+    for (const QStringList& fields : lines)
+        if (!isPageFurniture(fields.join("  ")))
+            rows << fields;
+    return rows;
+}
+
 QList<QStringList> pdfRows(const QString& path)
 {
-    QString text = readers::run("pdftotext", {"-layout", path, "-"});
-    text.replace(QChar(0xFB01), "fi");
-    QList<QStringList> rows;
-    for (const QString& line : text.split(QRegularExpression("[\n\f]"))) {
-        if (isPageFurniture(line))
-            continue;
-        rows << readers::withoutEmpty(line.trimmed().split(QRegularExpression("\\s{2,}")));
-    }
-    return rows;
+    return withoutFurniture(readers::pdfLines(path));
 }
 
 QList<QStringList> rtfRows(const QString& path)
 {
-    QString text = readers::run("unrtf", {"--text", path});
-    for (QChar& ch : text)
-        if (ch.unicode() > 0x7F)
-            ch = '?'; // its text output shows letters beyond ASCII in no fixed way
-    const qsizetype body = text.indexOf("-----------------\n");
-    QList<QStringList> rows;
-    for (const QString& line : text.mid(body + 18).split('\n')) {
-        const QStringList fields = readers::withoutEmpty(line.split('\t'));
-        if (fields.isEmpty() || isPageFurniture(fields.join("  ")) || fields == QStringList{"Customer", "Order date", "Quantity", "Amount"})
-            continue;
-        rows << fields;
-    }
-    return rows;
+    return withoutFurniture(readers::rtfLines(path));
 }
 
 QList<QStringList> xlsRows(const QString& path)
 {
-    QList<QStringList> rows;
-    for (const QStringList& r : readers::parseCsv(readers::run("xls2csv", {"-f", "%Y-%m-%d", path}))) {
-        const QStringList fields = readers::withoutEmpty(r);
-        if (fields.isEmpty() || isPageFurniture(fields.join("  ")))
-            continue;
-        rows << fields;
-    }
-    return rows;
+    return withoutFurniture(readers::xlsLines(path));
 }
 
 QList<QStringList> htmlRows(const QString& path, QStringList* classes = nullptr)
 {
-    int exitCode = -1;
-    const QString out = readers::run("/usr/bin/python3", {qEnvironmentVariable("QB_SOURCE_DIR") + htmlRowsScript, path},
-                                     &exitCode);
-    if (exitCode != 0)
-        return {{"not read", out}};
     QList<QStringList> rows;
-    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
-        QStringList fields = line.split('\t');
+    for (QStringList fields : readers::htmlLines(path)) {
         const QString kind = fields.takeFirst();
+        if (kind == "not read")
+            return {{kind, fields.join(' ')}};
         if (kind.isEmpty())
             continue; // the headings of a page
         if (classes)
             *classes << kind;
-        rows << readers::withoutEmpty(fields);
+        rows << fields;
     }
     return rows;
 }
@@ -132,8 +113,8 @@ public:
         QFile f(filePath);
         f.open(QIODevice::ReadOnly);
         sent.append({attachmentName, mailToList, subject, message, f.readAll(), filePath});
-        if (fail)
-            throw ExportError(ExportError::MailFailed, "The mail server refused the message.");
+        if (fail) // as the mail component would: with an error type of its own
+            throw std::runtime_error("The mail server refused the message.");
     }
     QList<Sent> sent;
     bool fail = false;
@@ -324,7 +305,7 @@ void TestExports::missingFolder()
     try {
         auto sink = createExportSink(format, folder + "/" + fileName);
         QFAIL("no error for a missing folder");
-    } catch (const ExportError& e) {
+    } catch (const ReportError& e) { // an ExportError is one of the engine's errors
         QCOMPARE(e.number(), int(ExportError::FolderMissing));
         QVERIFY2(e.description().contains(QDir::toNativeSeparators(folder)), qPrintable(e.description()));
     }
@@ -450,8 +431,9 @@ void TestExports::mailFailureLeavesNothing()
     try {
         salesfixture::feed(*createMailExportSink(27, {"a@example.com", "s", "m"}, &mailer));
         QFAIL("the mail failure was not reported");
-    } catch (const ExportError& e) {
+    } catch (const ReportError& e) { // the engine's one error type, whatever the mailer threw
         QCOMPARE(e.number(), int(ExportError::MailFailed));
+        QVERIFY2(e.description().contains("The mail server refused the message."), qPrintable(e.description()));
     }
     QCOMPARE(mailer.sent.size(), 1);
     QVERIFY(!QFileInfo::exists(mailer.sent.first().filePath));
