@@ -25,8 +25,10 @@ inline const QString MailFailureText =
     QStringLiteral("Your mailbox is over the limit or the Exchange Server is down! Sending mail failed");
 
 // Where that box goes. By default it is the standard message box, which waits for a user. A
-// scheduler process has nobody waiting at it: it installs a notice that does not wait, so that
-// one failed mail does not hold every later run. An empty function restores the default.
+// scheduler process has nobody waiting at it: its main window installs a box that stays on
+// screen without waiting, so that one failed mail does not hold every later run. Without one, a
+// scheduler only logs the text and shows it as the tray icon's tooltip. An empty function
+// restores the default.
 void SetMailFailureNotice(std::function<void(const QString &)> notice);
 
 // The mail procedures. None lets an error through: each returns false after a failure.

@@ -33,7 +33,11 @@ QStringList AddressBook::names() const
 
 Mailbox AddressBook::resolve(const QString& text) const
 {
-    const QString trimmed = text.trimmed();
+    QString trimmed = text.trimmed();
+    // One recipient written the way recipient lists write each entry, with its ";" after it: the
+    // alert address as the address-book button leaves it.
+    if (trimmed.endsWith(QLatin1Char(';')))
+        trimmed = trimmed.chopped(1).trimmed();
     if (trimmed.isEmpty())
         throw MailError(MailError::UnresolvedRecipient,
                         QStringLiteral("A recipient is empty and cannot be resolved"));

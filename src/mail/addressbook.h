@@ -26,6 +26,7 @@ public:
     QStringList names() const;
 
     // A text holding "@" is an address; another is a full name looked up without letter case.
+    // One final ";" (the end of a recipient list's entry) is not part of it.
     // Throws MailError(UnresolvedRecipient) for an empty, malformed or unknown one.
     Mailbox resolve(const QString& text) const;
 

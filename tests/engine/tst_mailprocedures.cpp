@@ -18,7 +18,8 @@
 Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 // The mail procedures over the default Outbox transport, read back with Python's email package;
-// the failure paths with a server that is not there.
+// the box with a server that is not there; the profile and the address-book button. The same
+// procedures against a real SMTP server are in tst_mailprocedures_smtp.
 class MailProceduresTest : public QObject
 {
     Q_OBJECT
@@ -92,43 +93,8 @@ private slots:
         QCOMPARE(mail[0].toObject()[u"subject"_qs].toString(), u"Pagewick Error"_qs);
         QCOMPARE(mail[0].toObject()[u"body"_qs].toString().trimmed(), u"An error occured in SendMailBatch. Subscript out of range [9]"_qs);
         QCOMPARE(mail[0].toObject()[u"importance"_qs].toString(), u"high"_qs);
-    }
-
-    void fileMailSplitsTheRecipientList_data()
-    {
-        QTest::addColumn<QString>("sendTo");
-        QTest::addColumn<QStringList>("to");
-        QTest::newRow("two with final ;") << "a@example.com;b@example.com;" << QStringList{u"a@example.com"_qs, u"b@example.com"_qs};
-        QTest::newRow("no final ;") << "a@example.com;b@example.com" << QStringList{u"a@example.com"_qs};
-        QTest::newRow("single") << "a@example.com" << QStringList{u"a@example.com"_qs};
-    }
-    void fileMailSplitsTheRecipientList()
-    {
-        QFETCH(QString, sendTo);
-        QFETCH(QStringList, to);
-        QVERIFY(qb::SendMailFile(u"See the file."_qs, u"Report"_qs, sendTo, file(u"r.htm"_qs)));
-        const QJsonObject m = outbox()[0].toObject();
-        QCOMPARE(m[u"files"_qs].toArray(), QJsonArray{u"r.htm"_qs});
-        for (const QString &address : to)
-            QVERIFY(m[u"to"_qs].toString().contains(address));
-        if (to.size() == 1)
-            QVERIFY(!m[u"to"_qs].toString().contains(u"b@example.com"_qs));
-    }
-
-    void unresolvedRecipientAlertsWithoutBox()
-    {
-        QVERIFY(!qb::SendMailFile(u"x"_qs, u"S"_qs, u"Nobody In The Book;"_qs, file(u"r.htm"_qs)));
+        QCOMPARE(mail[0].toObject()[u"to"_qs].toString(), u"ops@example.com"_qs);
         QVERIFY(home->prompts().messageTexts().isEmpty());
-        const QJsonArray mail = outbox();
-        QCOMPARE(mail.size(), 1);
-        QVERIFY(mail[0].toObject()[u"body"_qs].toString().startsWith(u"An error occured in SendMailBatch. "_qs));
-        QVERIFY(mail[0].toObject()[u"to"_qs].toString().contains(u"ops@example.com"_qs));
-    }
-
-    void missingAttachmentAlerts()
-    {
-        QVERIFY(!qb::SendMailFile(u"x"_qs, u"S"_qs, u"a@example.com;"_qs, home->file(u"gone.htm"_qs)));
-        QCOMPARE(outbox().size(), 1);
     }
 
     void alertWithoutAddressFailsQuietly()

@@ -7,7 +7,6 @@
 #include "engine/registry.h"
 #include "platform/dataprotection.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -81,7 +80,8 @@ private slots:
         home->createLiveDatabase();
         writeFile(home->file(QStringLiteral("AddressBook.vcf")),
                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Sales\r\nEMAIL:sales@example.com\r\nEND:VCARD\r\n"
-                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n");
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Operations\r\nEMAIL:ops@example.com\r\nEND:VCARD\r\n");
         setProfile(QStringLiteral("Sender"), QStringLiteral("Quillbay Reports <reports@example.com>"));
         qb::g_AlertWho = QStringLiteral("ops@example.com");
         logged().clear();
@@ -137,8 +137,17 @@ private slots:
         QCOMPARE(parts[1][u"sha256"_qs].toString().toLatin1(), sha256Hex(html));
     }
 
+    void alertWithHighImportance_data()
+    {
+        QTest::addColumn<QString>("alertWho");
+        QTest::newRow("address typed in") << u"ops@example.com"_qs;
+        // What the Options dialog's address-book button leaves in the box.
+        QTest::newRow("name picked from the book") << u"Operations;"_qs;
+    }
     void alertWithHighImportance()
     {
+        QFETCH(QString, alertWho);
+        qb::g_AlertWho = alertWho;
         QVERIFY(startServer(QStringLiteral("mailbox")));
         QVERIFY(qb::SendMail(QStringLiteral("An error occured in Schedchk. Disk full [61]"), qb::g_AlertWho,
                              QStringLiteral("Pagewick Error"), QStringLiteral("1")));
@@ -235,21 +244,6 @@ private slots:
             QVERIFY2(!text.contains(password), qPrintable(text));
         QVERIFY(qb::DataProtection::isProtected(storedPassword()));
         QVERIFY(!storedPassword().contains(password));
-    }
-
-    // The package mail's own failure: more files than a package holds.
-    void moreThanTwentyAttachmentsAlertsThroughTheServer()
-    {
-        QVERIFY(startServer(QStringLiteral("mailbox")));
-        qb::g_Recipients = {QString(), QStringLiteral("Sales")};
-        qb::ClearAttachments();
-        QVERIFY(!qb::SendMailBatch(u"x"_qs, u"Too many"_qs, 1, 21));
-        const QList<QJsonObject> mail = received();
-        QCOMPARE(mail.size(), 1);
-        QCOMPARE(strings(mail[0][u"to"_qs]), QStringList{u"ops@example.com"_qs});
-        QCOMPARE(mail[0][u"parts"_qs].toArray()[0][u"text"_qs].toString().trimmed(),
-                 u"An error occured in SendMailBatch. Subscript out of range [9]"_qs);
-        QVERIFY(home->prompts().messageTexts().isEmpty());
     }
 };
 

@@ -120,6 +120,12 @@ private slots:
         QTest::newRow("address with name") << "Some One <someone@example.org>"
                                            << "Some One"
                                            << "someone@example.org";
+        QTest::newRow("name with its list separator") << "Sales; "
+                                                      << "Sales"
+                                                      << "sales@example.com";
+        QTest::newRow("address with its list separator") << "someone@example.org;"
+                                                         << ""
+                                                         << "someone@example.org";
         QTest::newRow("address like a book name") << "sales@elsewhere.example"
                                                   << ""
                                                   << "sales@elsewhere.example";
@@ -144,6 +150,10 @@ private slots:
                                << "empty";
         QTest::newRow("blank") << "   "
                                << "empty";
+        QTest::newRow("separator alone") << ";"
+                                         << "empty";
+        QTest::newRow("two entries as one") << "Sales;Board;"
+                                            << "\"Sales;Board\" is not a name in the address book";
         QTest::newRow("unknown name") << "Marketing"
                                       << "\"Marketing\" is not a name in the address book";
         QTest::newRow("entry with a bad address") << "Nobody"
