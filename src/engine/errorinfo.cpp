@@ -4,7 +4,6 @@
 #include "engine/runmail.h"
 #include "mail/mailerror.h"
 #include "platform/platformerror.h"
-#include "report/export/exporterror.h"
 #include "report/reporterror.h"
 
 namespace qb {
@@ -27,9 +26,7 @@ ErrorInfo describeError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const EngineError &e) {
         return {e.number(), e.description()};
-    } catch (const report::ReportError &e) {
-        return {e.number(), e.description()};
-    } catch (const report::ExportError &e) {
+    } catch (const report::ReportError &e) { // an export's ExportError among them
         return {e.number(), e.description()};
     } catch (const mail::MailError &e) {
         return {e.number(), e.description()};

@@ -2,6 +2,7 @@
 
 #include "engine/enginecontext.h"
 #include "engine/engineerror.h"
+#include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/packageattachments.h"
 #include "engine/programfolder.h"
@@ -26,29 +27,6 @@ std::function<void(const QString &)> &mailFailureNotice()
 {
     static std::function<void(const QString &)> notice;
     return notice;
-}
-
-struct Failure
-{
-    qint64 number = 0;
-    QString description;
-};
-
-Failure failureOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const mail::MailError &e) {
-        return {e.number(), e.description()};
-    } catch (const EngineError &e) {
-        return {e.number(), e.description()};
-    } catch (const PlatformError &e) {
-        return {e.number(), e.description()};
-    } catch (const std::exception &e) {
-        return {0, QString::fromUtf8(e.what())};
-    } catch (...) {
-        return {0, QStringLiteral("Unknown error")};
-    }
 }
 
 QString trimmedEnd(const QString &text)
@@ -86,7 +64,7 @@ void showMailFailure()
 // alert, when the sender is one that sends it.
 bool failed(std::exception_ptr error, bool alert)
 {
-    const Failure failure = failureOf(error);
+    const ErrorInfo failure = describeError(error);
     if (isMailSystemDown(failure.number))
         showMailFailure();
     else if (alert)
@@ -234,7 +212,7 @@ QString PickRecipients(const QString &boxText)
         for (int i = 1; i <= message.recipients().count(); ++i)
             text += message.recipients().item(i).name + u';';
     } catch (...) {
-        const Failure failure = failureOf(std::current_exception());
+        const ErrorInfo failure = describeError(std::current_exception());
         if (failure.number != mail::MailError::UserCancel) {
             if (MessagePrompt *messages = context().prompts.messages)
                 messages->showMessage(QLatin1String("AN ERROR OCCURED. ") + failure.description

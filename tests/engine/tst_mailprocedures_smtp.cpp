@@ -186,22 +186,27 @@ private slots:
     // stored protected afterwards and shows up in no box, alert or log line.
     void failures_data()
     {
+        QTest::addColumn<QString>("procedure"); // SendMailFile, SendMailBatch
         QTest::addColumn<QString>("server");   // mailbox, full, down
         QTest::addColumn<QString>("password"); // what the profile holds
         QTest::addColumn<QString>("sendTo");
         QTest::addColumn<bool>("attachmentMissing");
         QTest::addColumn<bool>("box");
         QTest::addColumn<QString>("alert"); // the alert's text after the procedure name, or empty
-        QTest::newRow("server down") << u"down"_qs << kPassword << u"Sales;"_qs << false << true << QString();
-        QTest::newRow("552 mailbox full") << u"full"_qs << kPassword << u"Sales;"_qs << false << true << QString();
-        QTest::newRow("log-on refused") << u"mailbox"_qs << u"not-the-password-77"_qs << u"Sales;"_qs << false << true << QString();
-        QTest::newRow("unresolved name") << u"mailbox"_qs << kPassword << u"Sales;Marketing;"_qs << false << false
+        QTest::newRow("server down") << u"SendMailFile"_qs << u"down"_qs << kPassword << u"Sales;"_qs << false << true << QString();
+        QTest::newRow("552 mailbox full") << u"SendMailFile"_qs << u"full"_qs << kPassword << u"Sales;"_qs << false << true << QString();
+        QTest::newRow("log-on refused") << u"SendMailFile"_qs << u"mailbox"_qs << u"not-the-password-77"_qs << u"Sales;"_qs << false << true << QString();
+        QTest::newRow("unresolved name") << u"SendMailFile"_qs << u"mailbox"_qs << kPassword << u"Sales;Marketing;"_qs << false << false
                                          << u"The recipient \"Marketing\" is not a name in the address book [-2147221233]"_qs;
-        QTest::newRow("missing attachment") << u"mailbox"_qs << kPassword << u"Sales;"_qs << true << false
+        QTest::newRow("package mail, server down") << u"SendMailBatch"_qs << u"down"_qs << kPassword << u"Sales;"_qs << false << true << QString();
+        QTest::newRow("package mail, missing attachment") << u"SendMailBatch"_qs << u"mailbox"_qs << kPassword << u"Sales;Audit;"_qs << true << false
+                                                          << u"The attachment file \"%1\" does not exist [-2147287038]"_qs;
+        QTest::newRow("missing attachment") << u"SendMailFile"_qs << u"mailbox"_qs << kPassword << u"Sales;"_qs << true << false
                                             << u"The attachment file \"%1\" does not exist [-2147287038]"_qs;
     }
     void failures()
     {
+        QFETCH(QString, procedure);
         QFETCH(QString, server);
         QFETCH(QString, password);
         QFETCH(QString, sendTo);
@@ -218,7 +223,14 @@ private slots:
         qInstallMessageHandler(keepLog);
 
         const QString attachment = attachmentMissing ? home->file(u"gone.htm"_qs) : file(u"r.htm"_qs, "<p>r</p>");
-        QVERIFY(!qb::SendMailFile(u"See the file."_qs, u"Orders"_qs, sendTo, attachment));
+        if (procedure == u"SendMailBatch") {
+            qb::g_Recipients = QStringList{QString()} + qb::SplitRecipientList(sendTo);
+            qb::ClearAttachments();
+            qb::g_Attach[1] = attachment;
+            QVERIFY(!qb::SendMailBatch(u"See the files."_qs, u"Orders"_qs, int(qb::g_Recipients.size()) - 1, 1));
+        } else {
+            QVERIFY(!qb::SendMailFile(u"See the file."_qs, u"Orders"_qs, sendTo, attachment));
+        }
 
         const QStringList boxes = home->prompts().messageTexts();
         QCOMPARE(boxes, box ? QStringList{qb::MailFailureText} : QStringList{});
