@@ -189,6 +189,16 @@ LayoutCell CellFormatter::cell(const QVariant& raw, const ColumnDefinition& colu
     return c;
 }
 
+LayoutCell CellFormatter::cell(const QVariant& raw, const ColumnDefinition& column,
+                               const LayoutSink& sink) const
+{
+    LayoutCell c;
+    c.value = typed(raw, column);
+    if (sink.needsText(c.value))
+        c.text = text(c.value, column);
+    return c;
+}
+
 CellFormatter::CellFormatter(QLocale locale) : m_locale(std::move(locale)), m_ungrouped(m_locale)
 {
     m_ungrouped.setNumberOptions(QLocale::OmitGroupSeparator);

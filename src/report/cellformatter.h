@@ -17,6 +17,9 @@ public:
     explicit CellFormatter(QLocale locale = QLocale());
 
     LayoutCell cell(const QVariant& raw, const ColumnDefinition& column) const;
+    // The same, with the text only when the sink asks for it.
+    LayoutCell cell(const QVariant& raw, const ColumnDefinition& column,
+                    const LayoutSink& sink) const;
     QVariant typed(const QVariant& raw, const ColumnDefinition& column) const;
     QString text(const QVariant& value, const ColumnDefinition& column) const;
 

@@ -97,6 +97,16 @@ public:
     virtual void begin(const LayoutHeader& header) = 0;
     virtual void page(const LayoutPage& page) = 0;
     virtual void end() = 0;
+
+    // Whether a detail cell holding this typed value needs its text. A sink that writes some
+    // values as they are (a spreadsheet's numbers and dates) answers false for them, and the run
+    // then leaves those texts empty: formatting them is most of the cost of a long report. Asked
+    // after begin.
+    virtual bool needsText(const QVariant& value) const
+    {
+        Q_UNUSED(value);
+        return true;
+    }
 };
 
 } // namespace qb::report

@@ -70,9 +70,12 @@ void Paginator::flush()
     m_page.pageFooterText = expand(m_footerText);
     m_sink.page(m_page);
     ++m_pagesSent;
-    const int next = m_page.number + 1;
-    m_page = LayoutPage();
-    m_page.number = next;
+    // The next page reuses this page's list of rows, so that a long report does not allocate
+    // one for each page.
+    ++m_page.number;
+    m_page.pageHeaderText.clear();
+    m_page.pageFooterText.clear();
+    m_page.rows.clear();
     m_used = 0;
 }
 

@@ -332,7 +332,7 @@ void ReportRunner::run(LayoutSink& sink)
         row.kind = RowKind::Detail;
         row.cells.reserve(columns.size());
         for (int c = 0; c < columns.size(); ++c)
-            row.cells << formatter.cell(values.at(columnIndex.at(c)), columns.at(c));
+            row.cells << formatter.cell(values.at(columnIndex.at(c)), columns.at(c), sink);
         for (TotalSlot& slot : groupTotals)
             slot.accumulator.add(row.cells.at(slot.column).value);
         for (TotalSlot& slot : reportTotals)

@@ -34,6 +34,11 @@ void MailExportSink::page(const LayoutPage& page)
     m_export->page(page);
 }
 
+bool MailExportSink::needsText(const QVariant& value) const
+{
+    return !m_export || m_export->needsText(value);
+}
+
 void MailExportSink::end()
 {
     if (!m_export)

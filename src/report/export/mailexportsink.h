@@ -22,6 +22,7 @@ public:
     void begin(const LayoutHeader& header) override;
     void page(const LayoutPage& page) override;
     void end() override;
+    bool needsText(const QVariant& value) const override;
 
 private:
     int m_formatType;

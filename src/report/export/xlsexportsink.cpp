@@ -22,7 +22,42 @@ XlsWorkbookWriter::HAlign hAlign(Align align)
     return XlsWorkbookWriter::HAlign::Left;
 }
 
+// Whether writeCell writes the value as a number, date or Boolean cell (and so never uses the
+// cell's text): numbers that are finite, dates from 1900 on.
+bool writtenAsValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return std::isfinite(*static_cast<const double*>(v.constData()));
+    case QMetaType::Float:
+        return std::isfinite(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return true;
+    case QMetaType::QDate: {
+        const QDate date = v.toDate();
+        return date.isValid() && excelSerialDate(date.year(), date.month(), date.day()) >= 0;
+    }
+    case QMetaType::QDateTime: {
+        const QDate date = v.toDateTime().date();
+        return date.isValid() && excelSerialDate(date.year(), date.month(), date.day()) >= 0;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool XlsExportSink::needsText(const QVariant& value) const
+{
+    return !writtenAsValue(value);
+}
 
 XlsExportSink::XlsExportSink(const QString& path)
     : m_file(path)

@@ -20,6 +20,8 @@ public:
     void begin(const LayoutHeader& header) override;
     void page(const LayoutPage& page) override;
     void end() override;
+    // Numbers, dates and Booleans that Excel holds go in as values, without their texts.
+    bool needsText(const QVariant& value) const override;
 
 private:
     struct ColumnStyles

@@ -3,6 +3,7 @@
 
 #include "report/export/exporterror.h"
 #include "report/export/xlsworkbookwriter.h"
+#include "report/cellformatter.h"
 #include "report/exportsinks.h"
 
 #include <QDir>
@@ -124,6 +125,7 @@ private slots:
     void serialDates_data();
     void serialDates();
     void cellRecords();
+    void cellsMadeForTheSink();
     void groupAndTotalRowsAreBold();
     void longTexts();
     void largeWorkbookGoesOnInASecondSheet();
@@ -220,6 +222,34 @@ void TestXlsWorkbook::cellRecords()
 
     const QString csv = readers::run("xls2csv", {"-f", "%Y-%m-%d %H:%M", path});
     QVERIFY2(csv.contains("\"=1+1\",\"2.5\",\"2024-01-05 00:00\",\"2024-01-05 18:00\""), qPrintable(csv));
+}
+
+// A run leaves out the texts of the cells the workbook writes as values; a value the workbook
+// cannot hold as such (a date before 1900) must still arrive with its text.
+void TestXlsWorkbook::cellsMadeForTheSink()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("made.xls");
+    auto sink = createExportSink(27, path);
+    sink->begin(header({"Customer", "Date", "Amount"}));
+    ColumnDefinition text, date, amount;
+    date.dateFormat = "dd.MM.yyyy";
+    amount.numberFormat = "#,##0.00";
+    const CellFormatter formatter;
+    LayoutPage page;
+    for (const auto& [customer, day, value] :
+         {std::tuple{"=1+1", "2024-01-05", 1234.5}, std::tuple{"Old & Co", "1850-01-01", 2.0}}) {
+        page.rows.append({RowKind::Detail, {},
+                          {formatter.cell(QString(customer), text, *sink),
+                           formatter.cell(QString(day), date, *sink),
+                           formatter.cell(value, amount, *sink)}});
+    }
+    sink->page(page);
+    sink->end();
+
+    const QString csv = readers::run("xls2csv", {"-f", "%Y-%m-%d", path});
+    QVERIFY2(csv.contains("\"=1+1\",\"2024-01-05\",\"1234.5\""), qPrintable(csv));
+    QVERIFY2(csv.contains("\"Old & Co\",\"01.01.1850\",\"2\""), qPrintable(csv));
 }
 
 void TestXlsWorkbook::groupAndTotalRowsAreBold()
