@@ -3,8 +3,8 @@
 #include "engine/lookups.h"
 #include "engine/registry.h"
 #include "testprogramfolder.h"
+#include "testwaits.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
@@ -18,30 +18,12 @@ class SchedulerProcessTest : public QObject
 {
     Q_OBJECT
 
-    static bool waitFor(const std::function<bool()> &condition, int seconds)
-    {
-        QDeadlineTimer deadline(seconds * 1000);
-        while (!deadline.hasExpired()) {
-            if (condition())
-                return true;
-            QTest::qWait(250);
-        }
-        return condition();
-    }
-
     static QStringList rows(const QString &sql, const QVariantList &values = {})
     {
-        qb::Connection c;
-        QSqlQuery q(c.database());
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        q.exec();
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
-        return out;
+        return qb::test::queryRows(qb::Connection().database(), sql, values);
     }
+
+
     static QStringList history(int schedule)
     {
         return rows(QStringLiteral("SELECT Status, ErrMsg FROM ReportHistory WHERE ReportID = ?"), {schedule});
@@ -97,13 +79,13 @@ private slots:
         QVERIFY(qbx.waitForStarted());
 
         const QStringList success{QStringLiteral("Success|None")};
-        QVERIFY2(waitFor([&] { return !history(schedules[0]).isEmpty(); }, 30), "the first schedule did not run");
+        QVERIFY2(qb::test::waitFor([&] { return !history(schedules[0]).isEmpty(); }, 30), "the first schedule did not run");
         QCOMPARE(history(schedules[0]), success);
         if (QTime::currentTime() < later)
             QVERIFY(history(schedules[1]).isEmpty());
 
         const int secondsToLater = static_cast<int>(QTime::currentTime().secsTo(later));
-        QVERIFY2(waitFor([&] { return !history(schedules[1]).isEmpty(); }, qMax(0, secondsToLater) + 30),
+        QVERIFY2(qb::test::waitFor([&] { return !history(schedules[1]).isEmpty(); }, qMax(0, secondsToLater) + 30),
                  "the later schedule did not run");
         QVERIFY(QTime::currentTime() >= later);
         // A few more polls (one every two seconds) run neither again.

@@ -5,6 +5,7 @@
 #include "engine/mailprocedures.h"
 #include "engine/registry.h"
 #include "testprogramfolder.h"
+#include "testwaits.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -29,6 +29,11 @@
 class SchedulerEndToEndTest : public QObject
 {
     Q_OBJECT
+
+    static QStringList rows(const QString &sql, const QVariantList &values = {})
+    {
+        return qb::test::queryRows(qb::Connection().database(), sql, values);
+    }
 
     static QString run(const QString &program, const QStringList &args)
     {
@@ -92,16 +97,6 @@ print(json.dumps(result))
         return {};
     }
 
-    static bool waitFor(const std::function<bool()> &condition, int seconds)
-    {
-        QDeadlineTimer deadline(seconds * 1000);
-        while (!deadline.hasExpired()) {
-            if (condition())
-                return true;
-            QTest::qWait(250);
-        }
-        return condition();
-    }
 
     // A loopback port nobody listens on (bound and let go), or whether one now accepts.
     static quint16 freePort()
@@ -146,23 +141,6 @@ print(json.dumps(result))
         return -1;
     }
 
-    static QStringList rows(const QString &sql, const QVariantList &values = {})
-    {
-        qb::Connection c;
-        QSqlQuery q(c.database());
-        q.prepare(sql);
-        for (const auto &v : values)
-            q.addBindValue(v);
-        q.exec();
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
 
 private slots:
     void scheduleAndPackageRunMailAndMoveOn()
@@ -185,7 +163,7 @@ private slots:
         smtp.start(u"/usr/bin/python3"_qs, {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port),
                                             u"-c"_qs, u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
         QVERIFY(smtp.waitForStarted());
-        QVERIFY(waitFor([&] { return accepts(port); }, 20));
+        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
 
         // Settings and the mail profile, as the Options dialog and the user would leave them.
         const auto set = [](const QString &key, const char *name, const QString &value) {
@@ -237,7 +215,7 @@ private slots:
         qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
         QVERIFY(qbx.waitForStarted());
         const auto mailCount = [&] { return QDir(home.file(u"mail/new"_qs)).entryList(QDir::Files).size(); };
-        QVERIFY2(waitFor([&] { return mailCount() >= 2; }, 60),
+        QVERIFY2(qb::test::waitFor([&] { return mailCount() >= 2; }, 60),
                  qPrintable(u"the two mails did not arrive: "_qs
                             + rows(u"SELECT ErrMsg FROM ReportHistory UNION ALL SELECT ErrMsg FROM ReportBatchHstry"_qs).join(u" / "_qs)));
 
@@ -267,12 +245,12 @@ private slots:
         QVERIFY(!xlsExpected.isEmpty());
         QCOMPARE(xlsOrders, xlsExpected);
 
-        QVERIFY(waitFor([&] { return !rows(u"SELECT Status FROM ReportHistory"_qs).isEmpty(); }, 10));
+        QVERIFY(qb::test::waitFor([&] { return !rows(u"SELECT Status FROM ReportHistory"_qs).isEmpty(); }, 10));
         QCOMPARE(rows(u"SELECT ReportID, Status, ErrMsg FROM ReportHistory"_qs),
                  QStringList{QStringLiteral("%1|Success|None").arg(schedule)});
         QCOMPARE(rows(u"SELECT NextRun FROM ReportScheduler WHERE ReportID = ?"_qs, {schedule}),
                  QStringList{qb::FormatDate(QDate::fromString(today, Qt::ISODate).addDays(1))});
-        QVERIFY(waitFor([&] { return !rows(u"SELECT Success FROM ReportBatchHstry"_qs).isEmpty(); }, 10));
+        QVERIFY(qb::test::waitFor([&] { return !rows(u"SELECT Success FROM ReportBatchHstry"_qs).isEmpty(); }, 10));
         QCOMPARE(rows(u"SELECT ReportID, Success FROM ReportBatchHstry"_qs), QStringList{QStringLiteral("%1|T").arg(package)});
         QCOMPARE(rows(u"SELECT NextRunDate FROM ReportBatch"_qs),
                  QStringList{qb::FormatDate(QDate::fromString(today, Qt::ISODate).addDays(7))});
@@ -283,8 +261,8 @@ private slots:
                    "'3000-12-31', '00:00', 'Daily', ?, ?, 'Gone', 'PDF', 'Desktop', 'F')"_qs,
                    {today, today, home.file(u"Cache/gone.rpt"_qs)});
         const int gone = db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
-        QVERIFY2(waitFor([&] { return mailCount() >= 3; }, 30), "no alert mail");
-        QVERIFY(waitFor([&] { return !rows(u"SELECT 1 FROM ReportHistory WHERE Status = 'Failure'"_qs).isEmpty(); }, 10));
+        QVERIFY2(qb::test::waitFor([&] { return mailCount() >= 3; }, 30), "no alert mail");
+        QVERIFY(qb::test::waitFor([&] { return !rows(u"SELECT 1 FROM ReportHistory WHERE Status = 'Failure'"_qs).isEmpty(); }, 10));
         const QStringList failure = rows(u"SELECT ReportID, Status, ErrMsg FROM ReportHistory WHERE Status = 'Failure' ORDER BY HistoryID"_qs);
         QVERIFY2(failure.value(0).startsWith(QStringLiteral("%1|Failure|").arg(gone)), qPrintable(failure.value(0)));
         QVERIFY(failure.value(0).contains(u"gone.rpt"_qs));
@@ -349,13 +327,13 @@ private slots:
         QProcess first, second;
         QVERIFY(start(first));
         QVERIFY(start(second));
-        QVERIFY(waitFor([&] { return mails() >= 4 && successes() >= 4; }, 30));
+        QVERIFY(qb::test::waitFor([&] { return mails() >= 4 && successes() >= 4; }, 30));
         QTest::qWait(3000);
         QCOMPARE(mails(), 4);
         QCOMPARE(successes(), 4);
         // Whichever holds the lock goes on alone.
         addSchedule(u"Five"_qs);
-        QVERIFY(waitFor([&] { return mails() == 5 && successes() == 5; }, 30));
+        QVERIFY(qb::test::waitFor([&] { return mails() == 5 && successes() == 5; }, 30));
         QTest::qWait(2000);
         QCOMPARE(mails(), 5);
 
@@ -368,7 +346,7 @@ private slots:
         holder.kill();
         holder.waitForFinished();
         addSchedule(u"Six"_qs);
-        QVERIFY2(waitFor([&] { return mails() == 6 && successes() == 6; }, 30), "the waiting scheduler did not take over");
+        QVERIFY2(qb::test::waitFor([&] { return mails() == 6 && successes() == 6; }, 30), "the waiting scheduler did not take over");
         QTest::qWait(2000);
         QCOMPARE(mails(), 6);
         QCOMPARE(waiting.state(), QProcess::Running);

@@ -6,6 +6,7 @@
 #include "engine/runmail.h"
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
+#include "testwaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,19 +200,7 @@ public:
     }
     QStringList rows(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const auto &v : values)
-            q.addBindValue(v);
-        q.exec();
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            out << cells.join(u'|');
-        }
-        return out;
+        return qb::test::queryRows(db(), sql, values);
     }
     QString report(const QString &name)
     {
