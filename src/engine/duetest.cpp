@@ -18,6 +18,18 @@ QTime DueTest::readTime(const QString &raw)
     return {};
 }
 
+EngineError DueTest::unreadable(const char* dateColumn, const QString& nextRunDate,
+                                const char* timeColumn, const QString& runTime)
+{
+    const bool dateReads = readDate(nextRunDate).isValid();
+    return EngineError(EngineError::TypeMismatchNumber,
+                       QStringLiteral("Type mismatch: the value \"%1\" of %2 is not %3.")
+                           .arg(dateReads ? runTime : nextRunDate,
+                                QLatin1String(dateReads ? timeColumn : dateColumn),
+                                dateReads ? QStringLiteral("a time of day (hh:mm)")
+                                          : QStringLiteral("a date (yyyy-mm-dd)")));
+}
+
 DueTest::Result DueTest::test(const QString &nextRunDate, const QString &runTime,
                               const QDateTime &now)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/engineerror.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -21,6 +23,11 @@ public:
     // An invalid QDate/QTime means the text does not read as one.
     static QDate readDate(const QString &text);
     static QTime readTime(const QString &text);
+
+    // The "Type mismatch" [13] of a row that does not read: it names the first of the two
+    // columns whose value does not read, and that value.
+    static EngineError unreadable(const char* dateColumn, const QString& nextRunDate,
+                                  const char* timeColumn, const QString& runTime);
 };
 
 } // namespace qb

@@ -60,6 +60,13 @@ void showMailFailure()
         messages->showMessage(MailFailureText, AppTitle, MessageIcon::None, MessageButtons::OK);
 }
 
+// The failure of the last send that returned false, for the runs' history rows.
+ErrorInfo& lastMailFailure()
+{
+    static ErrorInfo failure;
+    return failure;
+}
+
 // The senders' failure handling: the box for the mail system's two failures; for any other the
 // alert, when the sender is one that sends it.
 bool failed(std::exception_ptr error, bool alert)
@@ -71,6 +78,8 @@ bool failed(std::exception_ptr error, bool alert)
         SendMail(QLatin1String("An error occured in SendMailBatch. ") + failure.description
                      + QLatin1String(" [") + QString::number(failure.number) + u']',
                  g_AlertWho, QStringLiteral("Pagewick Error"), QStringLiteral("1"));
+    // Kept after the alert, whose own failure must not take this one's place.
+    lastMailFailure() = failure;
     return false;
 }
 
@@ -231,6 +240,10 @@ bool ProgramMail::SendMailFile(const QString &m, const QString &s, const QString
 bool ProgramMail::SendMail(const QString &b, const QString &r, const QString &s, const QString &h)
 {
     return qb::SendMail(b, r, s, h);
+}
+ErrorInfo ProgramMail::lastFailure() const
+{
+    return lastMailFailure();
 }
 
 } // namespace qb

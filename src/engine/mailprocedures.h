@@ -61,6 +61,7 @@ public:
                       const QString &filePath) override;
     bool SendMail(const QString &body, const QString &recipient, const QString &subject,
                   const QString &highFlag) override;
+    ErrorInfo lastFailure() const override;
 };
 
 template <class Box>

@@ -16,6 +16,7 @@
 #include "engine/runreport.h"
 #include "engine/selectrows.h"
 #include "engine/sharedprocedures.h"
+#include "engine/transaction.h"
 
 namespace qb {
 
@@ -23,16 +24,16 @@ namespace {
 
 constexpr int SubscriptOutOfRange = 9;
 
-// A package mail that was not sent leaves no error pending; the failure row and alert say so.
-class PackageMailNotSent : public EngineError
+// A package mail that was not sent leaves no error pending; the failure row and alert say so,
+// with the mail's own reason when it is known.
+EngineError mailNotSent(const ErrorInfo& mail)
 {
-public:
-    explicit PackageMailNotSent(const QString &packageName)
-        : EngineError(0, QStringLiteral("The mail of package \"%1\" was not sent; the package stays "
-                                     "due").arg(packageName))
-    {
-    }
-};
+    return EngineError(static_cast<int>(mail.number),
+                       QStringLiteral("The mail was not sent%1; the package stays due.")
+                           .arg(mail.description.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" (%1)").arg(mail.description)));
+}
 
 } // namespace
 
@@ -49,48 +50,55 @@ int PackagePass::splitRecipients(const QString &recipients)
 
 bool PackagePass::run()
 {
-    bool ranToEnd = true;
-    QString currentId; // empty until a package row is current
+    bool allRan = true;
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
+    QList<QSqlRecord> packages;
     try {
         const QString today = FormatDate(m_context.now().date());
-        QList<QSqlRecord> packages;
-        {
-            Connection db(m_context.connStr);
-            packages = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatch WHERE StartDate <= ? "
-                                                "AND EndDate >= ? ORDER BY ReportID"),
-                                 {today, today});
-        }
-        for (const QSqlRecord &package : packages) {
-            currentId = FieldText(package, "ReportID");
-            const auto due = DueTest::test(FieldText(package, "NextRunDate"), FieldText(package, "RunTime"),
-                                           m_context.now());
-            if (due == DueTest::Result::Unreadable)
-                throw EngineError::typeMismatch();
-            if (due == DueTest::Result::Due)
-                runPackage(package);
-        }
+        Connection db(m_context.connStr);
+        packages = SelectRows(db,
+                              QStringLiteral("SELECT * FROM ReportBatch WHERE StartDate <= ? "
+                                             "AND EndDate >= ? ORDER BY ReportID"),
+                              {today, today});
     } catch (...) {
-        ranToEnd = false;
-        const ErrorInfo error = describeError(std::current_exception());
-        IgnoringFailure([&] {
-            Connection db(m_context.connStr);
-            db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
-                                      "ErrMsg) VALUES (?, ?, ?, ?)"),
-                       {currentId, BatchHistoryStamp(m_context.now()), QStringLiteral("F"),
-                        error.description});
-        });
-        IgnoringFailure([&] {
-            if (m_context.mail)
-                SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"), error);
-        });
+        // No package is current before the rows are read: the row's ReportID stays empty.
+        allRan = false;
+        recordFailure(QString(), describeError(std::current_exception()));
+    }
+    for (const QSqlRecord& package : packages)
+        allRan = runRow(package) && allRan;
+    if (m_context.mainWindow)
+        m_context.mainWindow->setTimerEnabled(true);
+    return allRan;
+}
+
+bool PackagePass::runRow(const QSqlRecord& package)
+{
+    const QString id = FieldText(package, "ReportID");
+    m_currentReport.reset();
+    bool ran = true;
+    try {
+        const QString nextRun = FieldText(package, "NextRunDate");
+        const QString runTime = FieldText(package, "RunTime");
+        const auto due = DueTest::test(nextRun, runTime, m_context.now());
+        if (due == DueTest::Result::Unreadable)
+            throw DueTest::unreadable("NextRunDate", nextRun, "RunTime", runTime);
+        if (due == DueTest::Result::Due)
+            runPackage(package);
+    } catch (...) {
+        ran = false;
+        ErrorInfo error = describeError(std::current_exception());
+        QString what =
+            QStringLiteral("Package \"%1\" (%2)").arg(FieldText(package, "BatchName"), id);
+        if (m_currentReport)
+            what += QStringLiteral(", report \"%1\"").arg(*m_currentReport);
+        error.description = what + QStringLiteral(": ") + error.description;
+        recordFailure(id, error);
     }
     if (m_context.currentReport)
         m_context.currentReport->reset();
-    if (m_context.mainWindow)
-        m_context.mainWindow->setTimerEnabled(true);
-    return ranToEnd;
+    return ran;
 }
 
 void PackagePass::runPackage(const QSqlRecord &package)
@@ -108,9 +116,11 @@ void PackagePass::runPackage(const QSqlRecord &package)
                             {packageId});
     }
     for (const QSqlRecord &detail : details) {
+        m_currentReport = FieldText(detail, "ReportTitle");
         exportReport(package, detail, attachment);
         ++attachment;
     }
+    m_currentReport.reset();
 
     bool mailed = true;
     if (FieldText(package, "MailBatch") == u"T")
@@ -119,16 +129,22 @@ void PackagePass::runPackage(const QSqlRecord &package)
     if (m_context.currentReport)
         m_context.currentReport->reset();
     if (!mailed)
-        throw PackageMailNotSent(FieldText(package, "BatchName"));
+        throw mailNotSent(m_context.mail->lastFailure());
 
-    const QDate next = PackageFrequencies::nextRun(
-        FieldText(package, "Frequency"), DueTest::readDate(FieldText(package, "NextRunDate")));
+    // The new NextRunDate and the history row land together or not at all; the date moves on
+    // only from the value this run was made for, so that one changed meanwhile stays.
+    const QString ranFor = FieldText(package, "NextRunDate");
+    const QDate next =
+        PackageFrequencies::nextRun(FieldText(package, "Frequency"), DueTest::readDate(ranFor));
     Connection db(m_context.connStr);
-    db.execute(QStringLiteral("UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ?"),
-               {FormatDate(next), packageId});
+    Transaction transaction(db);
+    db.execute(QStringLiteral(
+                   "UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ? AND NextRunDate = ?"),
+               {FormatDate(next), packageId, ranFor});
     db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success) "
                               "VALUES (?, ?, ?)"),
                {packageId.toString(), BatchHistoryStamp(m_context.now()), QStringLiteral("T")});
+    transaction.commit();
 }
 
 void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &detail, int attachment)
@@ -160,6 +176,22 @@ void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &deta
         throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     g_Attach[attachment] = fileName;
     report->exportToFile(ExportFormats::formatType(group), fileName);
+}
+
+void PackagePass::recordFailure(const QString& id, const ErrorInfo& error) const
+{
+    IgnoringFailure([&] {
+        Connection db(m_context.connStr);
+        db.execute(
+            QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
+                           "ErrMsg) VALUES (?, ?, ?, ?)"),
+            {id, BatchHistoryStamp(m_context.now()), QStringLiteral("F"), error.description});
+    });
+    IgnoringFailure([&] {
+        if (m_context.mail)
+            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"),
+                           error);
+    });
 }
 
 } // namespace qb

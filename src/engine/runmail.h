@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/errorinfo.h"
+
 #include <QString>
 
 namespace qb {
@@ -18,6 +20,9 @@ public:
                               const QString &sendTo, const QString &filePath) = 0;
     virtual bool SendMail(const QString &body, const QString &recipient, const QString &subject,
                           const QString &highFlag) = 0;
+    // Why the last send that returned false failed: the mail component's number and description
+    // (number 0 and no description when that is not known).
+    virtual ErrorInfo lastFailure() const { return {}; }
 };
 
 } // namespace qb

@@ -44,9 +44,18 @@ void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored)
     try {
         converted = report::ConvertParameterValue(code, value);
     } catch (const report::ReportError &e) {
-        if (e.number() == report::ReportError::TypeMismatch)
-            throw EngineError::typeMismatch();
-        throw;
+        if (e.number() != report::ReportError::TypeMismatch)
+            throw;
+        // Which stored value failed, and for which parameter, is what the one who fixes the
+        // schedule needs to know.
+        QString shown = stored.toString();
+        if (shown.size() > 60)
+            shown = shown.left(57) + QStringLiteral("...");
+        throw EngineError(
+            EngineError::TypeMismatchNumber,
+            QStringLiteral("Type mismatch: the value \"%1\" given for parameter %2 (%3) is not %4.")
+                .arg(shown, QString::number(k), report.parameterName(k),
+                     report::parameterValueTypeName(code)));
     }
     if (converted)
         report.addCurrentValue(k, *converted);

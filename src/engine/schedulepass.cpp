@@ -5,6 +5,7 @@
 #include "engine/duetest.h"
 #include "engine/engineerror.h"
 #include "engine/errorinfo.h"
+#include "engine/exportformats.h"
 #include "engine/mainwindowseam.h"
 #include "engine/runcontext.h"
 #include "engine/runmail.h"
@@ -12,6 +13,7 @@
 #include "engine/schedulefrequencies.h"
 #include "engine/schedulestore.h"
 #include "engine/selectrows.h"
+#include "engine/transaction.h"
 #include "platform/dataprotection.h"
 
 namespace qb {
@@ -34,53 +36,96 @@ bool SchedulePass::runScheduleRow(const RunContext &context, const QSqlRecord &r
 void SchedulePass::run()
 {
     const QDateTime stamp = m_context.now();
-    // No schedule is current before the first row is read: such a failure is recorded under 0,
-    // which no schedule has.
-    QVariant currentId = 0;
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
+    QList<QSqlRecord> rows;
     try {
         const QString today = FormatDate(m_context.now().date());
-        QList<QSqlRecord> rows;
-        {
-            Connection db(m_context.connStr);
-            rows = SelectRows(db, QStringLiteral("SELECT * FROM ReportScheduler WHERE StartDate <= ? "
-                                            "AND EndDate >= ? ORDER BY ReportID"),
-                             {today, today});
-        }
-        for (const QSqlRecord &row : rows) {
-            currentId = row.value(QStringLiteral("ReportID"));
-            const QString nextRun = FieldText(row, "NextRun");
-            const auto due = DueTest::test(nextRun, FieldText(row, "RunAt"), m_context.now());
-            if (due == DueTest::Result::Unreadable)
-                throw EngineError::typeMismatch();
-            if (due == DueTest::Result::NotDue)
-                continue;
-            if (!m_runner(m_context, row))
-                continue; // not exported or not mailed: due again at the next pass
-            const QDate next = ScheduleFrequencies::nextRun(FieldText(row, "Frequency"),
-                                                            DueTest::readDate(nextRun));
-            {
-                Connection db(m_context.connStr);
-                db.execute(QStringLiteral("UPDATE ReportScheduler SET NextRun = ? WHERE ReportID = ?"),
-                           {FormatDate(next), currentId});
-            }
-            AddHistory(m_context.connStr, currentId, stamp, QStringLiteral("Success"),
-                       QStringLiteral("None"));
-        }
+        Connection db(m_context.connStr);
+        rows = SelectRows(db,
+                          QStringLiteral("SELECT * FROM ReportScheduler WHERE StartDate <= ? "
+                                         "AND EndDate >= ? ORDER BY ReportID"),
+                          {today, today});
     } catch (...) {
-        const ErrorInfo error = describeError(std::current_exception());
-        IgnoringFailure([&] {
-            AddHistory(m_context.connStr, currentId, stamp, QStringLiteral("Failure"),
-                       error.description);
-        });
-        IgnoringFailure([&] {
-            if (m_context.mail)
-                SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("Schedchk"), error);
-        });
+        // No schedule is current before the rows are read: such a failure is recorded under 0,
+        // which no schedule has, and ends the pass.
+        rows.clear();
+        recordFailure(0, stamp, describeError(std::current_exception()));
     }
+    for (const QSqlRecord& row : rows)
+        runRow(row, stamp);
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(true);
+}
+
+void SchedulePass::runRow(const QSqlRecord& row, const QDateTime& stamp)
+{
+    const QVariant id = row.value(QStringLiteral("ReportID"));
+    try {
+        const QString nextRun = FieldText(row, "NextRun");
+        const QString runAt = FieldText(row, "RunAt");
+        const auto due = DueTest::test(nextRun, runAt, m_context.now());
+        if (due == DueTest::Result::Unreadable)
+            throw DueTest::unreadable("NextRun", nextRun, "RunAt", runAt);
+        if (due == DueTest::Result::NotDue)
+            return;
+        if (!m_runner(m_context, row))
+            notRun(row);
+        const QDate next =
+            ScheduleFrequencies::nextRun(FieldText(row, "Frequency"), DueTest::readDate(nextRun));
+        recordRun(id, nextRun, FormatDate(next), stamp);
+    } catch (...) {
+        ErrorInfo error = describeError(std::current_exception());
+        error.description = QStringLiteral("Schedule \"%1\" (%2): ")
+                                .arg(FieldText(row, "ReportTitle"), id.toString()) +
+                            error.description;
+        recordFailure(id, stamp, error);
+    }
+}
+
+// A run that exported nothing or whose mail was not sent is a failure like any other: it gets
+// its row and its alert, and the schedule stays due.
+void SchedulePass::notRun(const QSqlRecord& row) const
+{
+    const QString format = FieldText(row, "Format");
+    if (ExportFormats::groupOf(format) == ExportFormats::Group::None)
+        throw EngineError(
+            0, QStringLiteral("The format \"%1\" is not one the program exports; nothing "
+                              "was exported and the schedule stays due.")
+                   .arg(format));
+    const ErrorInfo mail = m_context.mail ? m_context.mail->lastFailure() : ErrorInfo();
+    throw EngineError(
+        static_cast<int>(mail.number),
+        QStringLiteral("The mail of the export was not sent%1; the schedule stays due.")
+            .arg(mail.description.isEmpty() ? QString()
+                                            : QStringLiteral(" (%1)").arg(mail.description)));
+}
+
+// The new NextRun and the history row land together or not at all. NextRun moves on only from
+// the value the run was made for: one changed meanwhile (by the editor, by hand) is newer and
+// stays.
+void SchedulePass::recordRun(const QVariant& id, const QString& ranFor, const QString& nextRun,
+                             const QDateTime& stamp) const
+{
+    Connection db(m_context.connStr);
+    Transaction transaction(db);
+    db.execute(
+        QStringLiteral("UPDATE ReportScheduler SET NextRun = ? WHERE ReportID = ? AND NextRun = ?"),
+        {nextRun, id, ranFor});
+    AddHistory(db, id, stamp, QStringLiteral("Success"), QStringLiteral("None"));
+    transaction.commit();
+}
+
+void SchedulePass::recordFailure(const QVariant& id, const QDateTime& stamp,
+                                 const ErrorInfo& error) const
+{
+    IgnoringFailure([&] {
+        AddHistory(m_context.connStr, id, stamp, QStringLiteral("Failure"), error.description);
+    });
+    IgnoringFailure([&] {
+        if (m_context.mail)
+            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("Schedchk"), error);
+    });
 }
 
 } // namespace qb

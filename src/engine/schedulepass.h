@@ -9,11 +9,14 @@
 
 namespace qb {
 
+struct ErrorInfo;
 struct RunContext;
 
 // One pass over the single schedules: every eligible schedule that is due is run, moved on by
-// its frequency and recorded. A failure ends the pass with a "Failure" row and an alert mail;
-// the pass never lets an error out and always ends with Timer1 on.
+// its frequency and recorded. A schedule that fails, or that is due but not exported or not
+// mailed, gets a "Failure" row and an alert, stays due, and the pass goes on with the next one.
+// Only a failure outside the schedules (the database cannot be read) ends the pass early. The
+// pass never lets an error out and always ends with Timer1 on.
 class SchedulePass
 {
 public:
@@ -26,6 +29,12 @@ public:
     static bool runScheduleRow(const RunContext &context, const QSqlRecord &schedule);
 
 private:
+    void runRow(const QSqlRecord& row, const QDateTime& stamp);
+    [[noreturn]] void notRun(const QSqlRecord& row) const;
+    void recordRun(const QVariant& id, const QString& ranFor, const QString& nextRun,
+                   const QDateTime& stamp) const;
+    void recordFailure(const QVariant& id, const QDateTime& stamp, const ErrorInfo& error) const;
+
     const RunContext &m_context;
     Runner m_runner;
 };

@@ -41,9 +41,16 @@ void AddHistory(const QString &connStr, const QVariant &ReportID, const QDateTim
                 const QString &Status, const QString &ErrMsg)
 {
     Connection db(connStr);
-    db.execute(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) "
-                              "VALUES (?, ?, ?, ?)"),
-               {ReportID, DbDateTime(LastRun), Status, ErrMsg});
+    AddHistory(db, ReportID, LastRun, Status, ErrMsg);
+}
+
+void AddHistory(Connection& connection, const QVariant& ReportID, const QDateTime& LastRun,
+                const QString& Status, const QString& ErrMsg)
+{
+    connection.execute(
+        QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) "
+                       "VALUES (?, ?, ?, ?)"),
+        {ReportID, DbDateTime(LastRun), Status, ErrMsg});
 }
 
 void AddHistory(const QVariant &ReportID, const QDateTime &LastRun, const QString &Status,

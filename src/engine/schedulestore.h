@@ -6,6 +6,7 @@
 
 namespace qb {
 
+class Connection;
 class ReportSession;
 
 // Writes single schedules for the editors. Each opens its own connection from g_ConnStr.
@@ -37,5 +38,8 @@ void AddHistory(const QString &connStr, const QVariant &ReportID, const QDateTim
                 const QString &Status, const QString &ErrMsg);
 void AddHistory(const QVariant &ReportID, const QDateTime &LastRun, const QString &Status,
                 const QString &ErrMsg);
+// The same on an open connection, inside whatever transaction it is in.
+void AddHistory(Connection& connection, const QVariant& ReportID, const QDateTime& LastRun,
+                const QString& Status, const QString& ErrMsg);
 
 } // namespace qb

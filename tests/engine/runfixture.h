@@ -2,6 +2,7 @@
 
 #include "engine/connection.h"
 #include "engine/engineerror.h"
+#include "engine/errorinfo.h"
 #include "engine/mainwindowseam.h"
 #include "engine/runmail.h"
 #include "engine/reportsession.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <map>
 
 // A program folder with a database, a clock the test sets, and recording stand-ins for the
@@ -111,17 +113,26 @@ public:
     bool answer = true;
     bool throwOnAlert = false;
     QStringList alerts;
+    // What lastFailure() tells after a false answer.
+    qb::ErrorInfo failure;
+    // Runs while a mail is being sent, as another process's write would.
+    std::function<void()> whileSending;
     bool SendMailBatch(const QString &, const QString &subject, int recipients, int attachments) override
     {
         m_calls.log << QStringLiteral("batch-mail %1 %2 %3").arg(subject).arg(recipients).arg(attachments);
+        if (whileSending)
+            whileSending();
         return answer;
     }
     bool SendMailFile(const QString &, const QString &subject, const QString &to,
                       const QString &path) override
     {
         m_calls.log << QStringLiteral("file-mail %1 %2 %3").arg(subject, to, QFileInfo(path).fileName());
+        if (whileSending)
+            whileSending();
         return answer;
     }
+    qb::ErrorInfo lastFailure() const override { return failure; }
     bool SendMail(const QString &body, const QString &to, const QString &subject,
                   const QString &flag) override
     {

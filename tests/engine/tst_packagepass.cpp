@@ -110,8 +110,13 @@ private slots:
         QVERIFY(QFileInfo::exists(h->folder.dir.filePath(u"Out/R20.pdf"_qs)));
         QVERIFY(!h->calls.log.join(u'\n').contains(u"batch-mail"_qs));
         QCOMPARE(nextRunDate(*h, id), u"2003-01-15"_qs);
-        QCOMPARE(history(*h), QStringList{QStringLiteral("%1|2003-01-15,09:30:00|F|Subscript out of range").arg(id)});
-        QCOMPARE(h->mail.alerts, QStringList{u"An error occured in BatchReport. Subscript out of range [9]|ops@example.com|Pagewick Error|1"_qs});
+        const QString why =
+            QStringLiteral("Package \"Figures\" (%1), report \"21>R21\": Subscript out of range")
+                .arg(id);
+        QCOMPARE(history(*h),
+                 QStringList{QStringLiteral("%1|2003-01-15,09:30:00|F|").arg(id) + why});
+        QCOMPARE(h->mail.alerts, QStringList{u"An error occured in BatchReport. "_qs + why +
+                                             u" [9]|ops@example.com|Pagewick Error|1"_qs});
         QVERIFY(h->window.timerOn);
     }
 
@@ -120,15 +125,21 @@ private slots:
         const int id = addPackage(*h, u"2003-01-15"_qs);
         addReport(*h, id, u"1>Sales"_qs);
         h->mail.answer = false;
+        h->mail.failure = {-2147467259, u"Connection refused"_qs};
         PackagePass(h->context).run();
         QCOMPARE(nextRunDate(*h, id), u"2003-01-15"_qs);
-        const QStringList rows = history(*h);
-        QCOMPARE(rows.size(), 1);
-        QVERIFY2(rows[0].startsWith(QStringLiteral("%1|2003-01-15,09:30:00|F|The mail of package \"Figures\" was not sent").arg(id)), qPrintable(rows[0]));
-        QCOMPARE(h->mail.alerts.size(), 1);
-        QVERIFY(h->mail.alerts[0].contains(u" [0]|"_qs));
+        const QString why =
+            QStringLiteral("Package \"Figures\" (%1): The mail was not sent (Connection refused); "
+                           "the package stays due.")
+                .arg(id);
+        QCOMPARE(history(*h),
+                 QStringList{QStringLiteral("%1|2003-01-15,09:30:00|F|").arg(id) + why});
+        QCOMPARE(h->mail.alerts,
+                 QStringList{u"An error occured in BatchReport. "_qs + why +
+                             u" [-2147467259]|ops@example.com|Pagewick Error|1"_qs});
     }
 
+    // A failing package does not hold back the ones after it.
     void errorInSecondOfThree()
     {
         const int one = addPackage(*h, u"2003-01-15"_qs);
@@ -141,13 +152,52 @@ private slots:
         PackagePass(h->context).run();
         QCOMPARE(nextRunDate(*h, one), u"2003-01-16"_qs);
         QCOMPARE(nextRunDate(*h, two), u"2003-01-15"_qs);
-        QCOMPARE(nextRunDate(*h, three), u"2003-01-15"_qs);
+        QCOMPARE(nextRunDate(*h, three), u"2003-01-16"_qs);
         const QStringList rows = history(*h);
-        QCOMPARE(rows.size(), 2);
-        QVERIFY(rows[0].startsWith(QStringLiteral("%1|").arg(one)) && rows[0].contains(u"|T|"_qs));
-        QVERIFY(rows[1].startsWith(QStringLiteral("%1|").arg(two)) && rows[1].contains(u"|F|File not found"_qs));
-        QVERIFY(!h->calls.log.contains(u"open C.rpt"_qs));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0], QStringLiteral("%1|2003-01-15,09:30:00|T|").arg(one));
+        QVERIFY2(rows[1].startsWith(QStringLiteral("%1|2003-01-15,09:30:00|F|Package \"Figures\" "
+                                                   "(%1), report \"1>Gone\": File not found: ")
+                                        .arg(two)),
+                 qPrintable(rows[1]));
+        QCOMPARE(rows[2], QStringLiteral("%1|2003-01-15,09:30:00|T|").arg(three));
+        QCOMPARE(h->mail.alerts.size(), 1);
+        QVERIFY(h->calls.log.contains(u"batch-mail Monthly figures 2 1"_qs));
+        QVERIFY(h->calls.log.contains(u"open C.rpt"_qs));
+        QVERIFY(!h->current);
         QVERIFY(h->window.timerOn);
+    }
+
+    // NextRunDate changed while the package runs (by the editor, by hand) stays; the run is
+    // recorded once.
+    void nextRunDateChangedDuringTheRunStays()
+    {
+        const int id = addPackage(*h, u"2003-01-15"_qs);
+        addReport(*h, id, u"1>A"_qs);
+        h->mail.whileSending = [&] {
+            h->folder.exec(
+                u"UPDATE ReportBatch SET NextRunDate = '2003-03-01' WHERE ReportID = ?"_qs, {id});
+        };
+        PackagePass(h->context).run();
+        QCOMPARE(nextRunDate(*h, id), u"2003-03-01"_qs);
+        QCOMPARE(history(*h), QStringList{QStringLiteral("%1|2003-01-15,09:30:00|T|").arg(id)});
+    }
+
+    // The new NextRunDate and the success row land together or not at all.
+    void runIsMovedOnOnlyWithItsHistoryRow()
+    {
+        const int id = addPackage(*h, u"2003-01-15"_qs);
+        addReport(*h, id, u"1>A"_qs);
+        h->folder.exec(
+            u"CREATE TRIGGER refuse BEFORE INSERT ON ReportBatchHstry WHEN NEW.Success = 'T' "
+            "BEGIN SELECT RAISE(ABORT, 'history refused'); END"_qs);
+        PackagePass(h->context).run();
+        QCOMPARE(nextRunDate(*h, id), u"2003-01-15"_qs);
+        QCOMPARE(
+            history(*h),
+            QStringList{
+                QStringLiteral("%1|2003-01-15,09:30:00|F|Package \"Figures\" (%1): history refused")
+                    .arg(id)});
     }
 
     void catchUpAtFourPasses()
@@ -169,7 +219,14 @@ private slots:
     {
         const int id = addPackage(*h, u"2003-01-15"_qs, u"T"_qs, u"a;"_qs, u"Daily"_qs, u"nine"_qs);
         PackagePass(h->context).run();
-        QCOMPARE(history(*h), QStringList{QStringLiteral("%1|2003-01-15,09:30:00|F|Type mismatch").arg(id)});
+        QCOMPARE(
+            history(*h),
+            QStringList{
+                QStringLiteral("%1|2003-01-15,09:30:00|F|Package \"Figures\" (%1): Type mismatch: "
+                               "the value \"nine\" of RunTime is not a time of day (hh:mm).")
+                    .arg(id)});
+        QVERIFY(
+            h->mail.alerts.value(0).endsWith(u"(hh:mm). [13]|ops@example.com|Pagewick Error|1"_qs));
     }
 
     void failureRowThatCannotBeWrittenEndsQuietly()

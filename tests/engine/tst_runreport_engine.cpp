@@ -44,7 +44,11 @@ private slots:
         addSchedule(u"DHTML"_qs, {u"800"_qs, u"True"_qs, u"All"_qs, u"2024-01-01 00:00:00"_qs});
         h->mail.answer = false;
         qb::SchedulePass(h->context).run();
-        QVERIFY(history().isEmpty());
+        QCOMPARE(history(),
+                 QStringList{QStringLiteral(
+                                 "Failure|Schedule \"Orders\" (%1): The mail of the export was not "
+                                 "sent; the schedule stays due.")
+                                 .arg(schedule)});
         QCOMPARE(nextRun(), u"2024-03-05"_qs);
         const QString html = qb::HtmlFileName::make(h->folder.dir.path(), u"Orders by Customer"_qs, h->now);
         QVERIFY2(html.endsWith(QStringLiteral("/output/OrdersbyCustomer%1.htm").arg(qb::HtmlFileName::hoursSince2002(h->now))), qPrintable(html));
@@ -72,8 +76,13 @@ private slots:
     {
         addSchedule(u"PDF"_qs, {u"many"_qs});
         qb::SchedulePass(h->context).run();
-        QCOMPARE(history(), QStringList{u"Failure|Type mismatch"_qs});
-        QVERIFY(h->mail.alerts.value(0).startsWith(u"An error occured in Schedchk. Type mismatch [13]|"_qs));
+        const QString why =
+            QStringLiteral("Schedule \"Orders\" (%1): Type mismatch: the value \"many\" given for "
+                           "parameter 1 (MinAmount) is not a number.")
+                .arg(schedule);
+        QCOMPARE(history(), QStringList{u"Failure|"_qs + why});
+        QVERIFY(h->mail.alerts.value(0).startsWith(u"An error occured in Schedchk. "_qs + why +
+                                                   u" [13]|"_qs));
     }
 
     // A stored value goes to its parameter by the one fixed rule: a NULL ParValue is the empty

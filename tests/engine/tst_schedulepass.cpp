@@ -91,34 +91,52 @@ private slots:
                  QDate::fromString(nextRun, Qt::ISODate).addDays(1).toString(Qt::ISODate));
     }
 
-    void htmlMailNotSentLeavesScheduleDue()
+    // A run that exports nothing or whose mail was not sent says so in a failure row and an
+    // alert, and the schedule stays due.
+    void htmlMailNotSentFailsAndStaysDue()
     {
         Harness h;
         const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs, u"DHTML"_qs);
         h.mail.answer = false;
+        h.mail.failure = {-2147221219, u"552 5.2.2 Mailbox full"_qs};
         SchedulePass(h.context).run();
-        QVERIFY(history(h).isEmpty());
+        const QString why =
+            QStringLiteral("Schedule \"Sales\" (%1): The mail of the export was not sent "
+                           "(552 5.2.2 Mailbox full); the schedule stays due.")
+                .arg(id);
+        QCOMPARE(history(h),
+                 QStringList{QStringLiteral("%1|2024-03-05 09:30:00|Failure|").arg(id) + why});
+        QCOMPARE(h.mail.alerts, QStringList{u"An error occured in Schedchk. "_qs + why +
+                                            u" [-2147221219]|ops@example.com|Pagewick Error|1"_qs});
         QCOMPARE(nextRun(h, id), u"2024-03-05"_qs);
-        QVERIFY(h.mail.alerts.isEmpty());
         const qint64 hours = QDate(2002, 1, 1).daysTo(QDate(2024, 3, 5)) * 24 + 9;
         QVERIFY(h.calls.log.contains(QStringLiteral("file-mail Sales sales@example.com; Sales%1.htm").arg(hours)));
         QVERIFY(QFileInfo::exists(h.folder.dir.filePath(QStringLiteral("output/Sales%1.htm").arg(hours))));
         h.mail.answer = true;
         SchedulePass(h.context).run();
-        QCOMPARE(history(h).size(), 1);
+        QCOMPARE(history(h).size(), 2);
+        QVERIFY(history(h).at(1).endsWith(u"|Success|None"_qs));
         QCOMPARE(nextRun(h, id), u"2024-03-06"_qs);
     }
 
-    void unknownFormatRecordsNothing()
+    void unknownFormatFailsAndStaysDue()
     {
         Harness h;
         const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs, u"pdf"_qs);
         SchedulePass(h.context).run();
-        QVERIFY(history(h).isEmpty());
+        const QString why =
+            QStringLiteral("Schedule \"Sales\" (%1): The format \"pdf\" is not one the program "
+                           "exports; nothing was exported and the schedule stays due.")
+                .arg(id);
+        QCOMPARE(history(h),
+                 QStringList{QStringLiteral("%1|2024-03-05 09:30:00|Failure|").arg(id) + why});
+        QCOMPARE(h.mail.alerts, QStringList{u"An error occured in Schedchk. "_qs + why +
+                                            u" [0]|ops@example.com|Pagewick Error|1"_qs});
         QCOMPARE(nextRun(h, id), u"2024-03-05"_qs);
     }
 
-    void failureEndsPassWithRowAndAlert()
+    // A failing schedule does not hold back the ones after it.
+    void failureGoesOnWithTheNextSchedule()
     {
         Harness h;
         const int good = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
@@ -127,26 +145,101 @@ private slots:
         const int after = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
         SchedulePass(h.context).run();
         const QStringList rows = history(h);
-        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0], QStringLiteral("%1|2024-03-05 09:30:00|Success|None").arg(good));
-        QVERIFY2(rows[1].startsWith(QStringLiteral("%1|2024-03-05 09:30:00|Failure|File not found").arg(missing)),
+        QVERIFY2(rows[1].startsWith(
+                     QStringLiteral(
+                         "%1|2024-03-05 09:30:00|Failure|Schedule \"Sales\" (%1): File not found: ")
+                         .arg(missing)),
                  qPrintable(rows[1]));
+        QCOMPARE(rows[2], QStringLiteral("%1|2024-03-05 09:30:00|Success|None").arg(after));
+        QCOMPARE(nextRun(h, good), u"2024-03-06"_qs);
         QCOMPARE(nextRun(h, missing), u"2024-03-05"_qs);
-        QCOMPARE(nextRun(h, after), u"2024-03-05"_qs); // not examined in this pass
+        QCOMPARE(nextRun(h, after), u"2024-03-06"_qs);
         QCOMPARE(h.mail.alerts.size(), 1);
-        QVERIFY2(h.mail.alerts[0].startsWith(u"An error occured in Schedchk. File not found: "_qs), qPrintable(h.mail.alerts[0]));
+        QVERIFY2(h.mail.alerts[0].startsWith(
+                     QStringLiteral(
+                         "An error occured in Schedchk. Schedule \"Sales\" (%1): File not found: ")
+                         .arg(missing)),
+                 qPrintable(h.mail.alerts[0]));
         QVERIFY(h.mail.alerts[0].endsWith(u" [53]|ops@example.com|Pagewick Error|1"_qs));
         QCOMPARE(h.calls.log.first(), u"timer off"_qs);
         QCOMPARE(h.calls.log.last(), u"timer on"_qs);
     }
 
-    void unreadableNextRunFailsThePass()
+    void unreadableRowFails_data()
+    {
+        QTest::addColumn<QString>("nextRun");
+        QTest::addColumn<QString>("runAt");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("day first")
+            << "05/03/2024"
+            << "09:00"
+            << "the value \"05/03/2024\" of NextRun is not a date (yyyy-mm-dd).";
+        QTest::newRow("no such day")
+            << "2024-02-30"
+            << "09:00"
+            << "the value \"2024-02-30\" of NextRun is not a date (yyyy-mm-dd).";
+        QTest::newRow("run time in words")
+            << "2024-03-05"
+            << "nine"
+            << "the value \"nine\" of RunAt is not a time of day (hh:mm).";
+        QTest::newRow("both, date named")
+            << ""
+            << "25:00"
+            << "the value \"\" of NextRun is not a date (yyyy-mm-dd).";
+    }
+    void unreadableRowFails()
+    {
+        QFETCH(QString, nextRun);
+        QFETCH(QString, runAt);
+        QFETCH(QString, why);
+        Harness h;
+        const int id = addSchedule(h, nextRun, runAt);
+        SchedulePass(h.context).run();
+        const QString description =
+            QStringLiteral("Schedule \"Sales\" (%1): Type mismatch: ").arg(id) + why;
+        QCOMPARE(history(h), QStringList{QStringLiteral("%1|2024-03-05 09:30:00|Failure|").arg(id) +
+                                         description});
+        QCOMPARE(h.mail.alerts.value(0), u"An error occured in Schedchk. "_qs + description +
+                                             u" [13]|ops@example.com|Pagewick Error|1"_qs);
+    }
+
+    // The editor (or a hand) changes NextRun while the schedule runs: the run is recorded and the
+    // newer date stays; it is not put back to the day after the date the run was made for.
+    void nextRunChangedDuringTheRunStays()
     {
         Harness h;
-        const int id = addSchedule(h, u"05/03/2024"_qs, u"09:00"_qs);
+        const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        SchedulePass(h.context, [&](const qb::RunContext& c, const QSqlRecord& row) {
+            h.folder.exec(
+                u"UPDATE ReportScheduler SET NextRun = '2024-04-01' WHERE ReportID = ?"_qs, {id});
+            return SchedulePass::runScheduleRow(c, row);
+        }).run();
+        QCOMPARE(nextRun(h, id), u"2024-04-01"_qs);
+        QCOMPARE(history(h),
+                 QStringList{QStringLiteral("%1|2024-03-05 09:30:00|Success|None").arg(id)});
+    }
+
+    // The new NextRun and the history row land together: when the row cannot be written, NextRun
+    // stays where it was, so the run is never moved on without its record.
+    void runIsMovedOnOnlyWithItsHistoryRow()
+    {
+        Harness h;
+        const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        h.folder.exec(
+            u"CREATE TRIGGER refuse BEFORE INSERT ON ReportHistory WHEN NEW.Status = 'Success' "
+            "BEGIN SELECT RAISE(ABORT, 'history refused'); END"_qs);
         SchedulePass(h.context).run();
-        QCOMPARE(history(h), QStringList{QStringLiteral("%1|2024-03-05 09:30:00|Failure|Type mismatch").arg(id)});
-        QVERIFY(h.mail.alerts.value(0).startsWith(u"An error occured in Schedchk. Type mismatch [13]|"_qs));
+        QCOMPARE(nextRun(h, id), u"2024-03-05"_qs);
+        const QStringList rows = history(h);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].startsWith(
+                     QStringLiteral(
+                         "%1|2024-03-05 09:30:00|Failure|Schedule \"Sales\" (%1): history refused")
+                         .arg(id)),
+                 qPrintable(rows[0]));
+        QCOMPARE(h.mail.alerts.size(), 1);
     }
 
     void failureWithoutDatabaseStillEndsWithTimerOn()
@@ -261,7 +354,10 @@ private slots:
             h.folder.exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', 'x')"_qs, {id});
         SchedulePass(h.context).run();
         QVERIFY(!h.calls.log.join(u'\n').contains(u"mail-export"_qs));
-        QVERIFY(history(h).value(0).endsWith(u"|Failure|Subscript out of range"_qs));
+        QVERIFY2(
+            history(h).value(0).endsWith(
+                QStringLiteral("|Failure|Schedule \"Sales\" (%1): Subscript out of range").arg(id)),
+            qPrintable(history(h).value(0)));
     }
 };
 

@@ -3,6 +3,8 @@
 usage: smtpserver.py PORT MODE MAILDIR [options]
   MODE mailbox   keep every message in MAILDIR
   MODE full      answer every message with 552 (mailbox full)
+  MODE slow      keep every message in MAILDIR at once, but answer it only after
+                 --delay seconds (a run caught in the middle of its mail)
   --user U --password P   offer AUTH and accept only this user and password
   --cert C --key K        offer STARTTLS with this certificate
   --smtps                 with --cert: TLS from the first byte instead of STARTTLS
@@ -10,6 +12,7 @@ usage: smtpserver.py PORT MODE MAILDIR [options]
 Prints "READY" once it listens; runs until it is terminated.
 """
 import argparse
+import asyncio
 import signal
 import ssl
 import sys
@@ -25,10 +28,21 @@ class MailboxFull:
         return '552 5.2.2 Mailbox full'
 
 
+class SlowMailbox(Mailbox):
+    def __init__(self, maildir, delay):
+        super().__init__(maildir)
+        self.delay = delay
+
+    async def handle_DATA(self, server, session, envelope):
+        answer = await super().handle_DATA(server, session, envelope)
+        await asyncio.sleep(self.delay)
+        return answer
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('port', type=int)
-    parser.add_argument('mode', choices=['mailbox', 'full'])
+    parser.add_argument('mode', choices=['mailbox', 'full', 'slow'])
     parser.add_argument('maildir')
     parser.add_argument('--user')
     parser.add_argument('--password')
@@ -36,9 +50,15 @@ def main():
     parser.add_argument('--key')
     parser.add_argument('--smtps', action='store_true')
     parser.add_argument('--host', default='127.0.0.1')
+    parser.add_argument('--delay', type=float, default=3.0)
     args = parser.parse_args()
 
-    handler = Mailbox(args.maildir) if args.mode == 'mailbox' else MailboxFull()
+    if args.mode == 'mailbox':
+        handler = Mailbox(args.maildir)
+    elif args.mode == 'slow':
+        handler = SlowMailbox(args.maildir, args.delay)
+    else:
+        handler = MailboxFull()
     options = {}
     if args.user is not None:
         def authenticate(server, session, envelope, mechanism, auth_data):
