@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace qb {
 
@@ -54,7 +55,13 @@ void FrmTest::Form_Load()
         QWidget *window = outerWindow();
         window->setGeometry(window->x(), 0, twips::toPixels(WindowWidthTwips), twips::toPixels(WindowHeightTwips));
         window->show();
+        // The user may close the window while its events run; then there is nothing to show.
+        const QPointer<FrmTest> self(this);
         QCoreApplication::processEvents();
+        if (!self) {
+            SetBusy(false);
+            return;
+        }
         Form_Resize();
         showReport();
     } catch (...) {
