@@ -7,6 +7,9 @@
 -- in which they were inserted, for reads that order by them.
 
 PRAGMA page_size = 4096;
+-- Write-ahead log: a reader walking its rows never holds back a writer in another process. The
+-- mode is kept in the file, and the sqlite3 tool reads such a file as any other.
+PRAGMA journal_mode = WAL;
 
 CREATE TABLE ReportScheduler (
     ReportID      INTEGER PRIMARY KEY AUTOINCREMENT,

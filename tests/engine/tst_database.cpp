@@ -253,6 +253,43 @@ private slots:
         QCOMPARE(home.prompts().messageTexts(), QStringList());
     }
 
+    // A process killed with rows still only in the log leaves the log beside the file. When the
+    // file is then deleted, the fresh copy must not take that log for its own.
+    void aFreshCopyTakesNoLogLeftByAnEarlierFile()
+    {
+        TestProgramFolder home;
+        home.createLiveDatabase();
+        const QString live = LiveDatabasePath();
+        {
+            Connection c;
+            c.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+            c.execute(QStringLiteral("INSERT INTO Folders (FolderName, Parent) VALUES ('left behind', 0)"));
+            QVERIFY(QFile::copy(live + QStringLiteral("-wal"), home.file(QStringLiteral("saved-wal"))));
+        }
+        QVERIFY(QFile::remove(live));
+        QVERIFY(QFile::copy(home.file(QStringLiteral("saved-wal")), live + QStringLiteral("-wal")));
+        CheckDatabase();
+        QCOMPARE(home.prompts().messageTexts(), QStringList());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Folders")), 0);
+        QCOMPARE(Connection().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    void theFileIsKeptInWriteAheadLogMode()
+    {
+        TestProgramFolder home;
+        home.createLiveDatabase();
+        QCOMPARE(Connection().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        // A live file made in the old rollback mode is switched over at its first use, rows kept.
+        {
+            Connection c;
+            c.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            c.execute(QStringLiteral("INSERT INTO Folders (FolderName, Parent) VALUES ('kept', 0)"));
+        }
+        Connection c;
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT FolderName FROM Folders")).toString(), QStringLiteral("kept"));
+    }
+
     void templateHoldsEveryTableEmpty()
     {
         TestProgramFolder home;
