@@ -2,6 +2,7 @@
 
 #include "engine/engineerror.h"
 #include "engine/globals.h"
+#include "engine/nocasecollation.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -76,6 +77,14 @@ Connection::Connection(const QString &connStr) : m_name(nextConnectionName())
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw error;
+    }
+    try {
+        InstallNoCaseCollation(m_db);
+    } catch (...) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
     }
     useWriteAheadLog(m_db);
 }

@@ -1,7 +1,10 @@
 -- The empty template database Pagewick.dat. The build makes it from this file; the program copies
 -- it to PagewickLive.dat at the first run and never creates or changes a table itself.
 --
--- Text columns compare without letter case (COLLATE NOCASE). Counter keys are AUTOINCREMENT so
+-- Text columns compare without letter case (COLLATE NOCASE). The program's connections replace
+-- SQLite's NOCASE, which knows only ASCII letters, by one that knows every letter; the sqlite3
+-- tool reads the file with its own. The two order non-ASCII texts differently, so no index and
+-- no UNIQUE constraint may be put on a NOCASE column. Counter keys are AUTOINCREMENT so
 -- that a number once given out is never given again: history rows outlive their schedule.
 -- ReportParameter and tmpPar rows are applied by position; their hidden counters keep the order
 -- in which they were inserted, for reads that order by them.

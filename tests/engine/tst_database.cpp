@@ -290,6 +290,25 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("SELECT FolderName FROM Folders")).toString(), QStringLiteral("kept"));
     }
 
+    // The program's NOCASE knows every letter, the sqlite3 tool's only ASCII ones: an index on a
+    // NOCASE column would be ordered differently by the two, and one of them would find it broken.
+    void noIndexOrdersTextWithoutLetterCase()
+    {
+        TestProgramFolder home;
+        home.createLiveDatabase();
+        Connection c;
+        QStringList indexes;
+        for (RecordSet rs(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")); !rs.eof();
+             rs.moveNext())
+            indexes << rs.text(QStringLiteral("name"));
+        QVERIFY(!indexes.isEmpty());
+        for (const QString &index : indexes)
+            for (RecordSet rs(c, QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?) WHERE key = 1"), {index});
+                 !rs.eof(); rs.moveNext())
+                QVERIFY2(rs.text(QStringLiteral("coll")).compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) != 0,
+                         qPrintable(index + QLatin1Char('.') + rs.text(QStringLiteral("name"))));
+    }
+
     void templateHoldsEveryTableEmpty()
     {
         TestProgramFolder home;
