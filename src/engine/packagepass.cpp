@@ -1,5 +1,6 @@
 #include "engine/packagepass.h"
 
+#include "engine/candidaterows.h"
 #include "engine/connection.h"
 #include "engine/conversions.h"
 #include "engine/duetest.h"
@@ -53,21 +54,27 @@ bool PackagePass::run()
     bool allRan = true;
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
-    QList<QSqlRecord> packages;
     try {
-        const QString today = FormatDate(m_context.now().date());
         Connection db(m_context.connStr);
-        packages = SelectRows(db,
-                              QStringLiteral("SELECT * FROM ReportBatch WHERE StartDate <= ? "
-                                             "AND EndDate >= ? ORDER BY ReportID"),
-                              {today, today});
+        CandidateRows::ensureIndex(db, CandidateRows::Packages);
+        const QDateTime now = m_context.now();
+        const QString today = FormatDate(now.date());
+        // Each candidate is read when its turn comes, so that no read is open while a package
+        // runs and writers never wait for the pass.
+        for (const qint64 id : CandidateRows::select(db, CandidateRows::Packages, now)) {
+            const QList<QSqlRecord> package = SelectRows(db,
+                                                         QStringLiteral("SELECT * FROM ReportBatch WHERE ReportID = ? "
+                                                                        "AND StartDate <= ? AND EndDate >= ?"),
+                                                         {id, today, today});
+            if (!package.isEmpty()) // else deleted or ended meanwhile
+                allRan = runRow(package.first()) && allRan;
+        }
     } catch (...) {
-        // No package is current before the rows are read: the row's ReportID stays empty.
+        // A failure outside the packages (the database cannot be read) ends the pass; no package
+        // is current then, and the row's ReportID stays empty.
         allRan = false;
         recordFailure(QString(), describeError(std::current_exception()));
     }
-    for (const QSqlRecord& package : packages)
-        allRan = runRow(package) && allRan;
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(true);
     return allRan;

@@ -1,5 +1,6 @@
 #include "engine/schedulepass.h"
 
+#include "engine/candidaterows.h"
 #include "engine/connection.h"
 #include "engine/conversions.h"
 #include "engine/duetest.h"
@@ -38,22 +39,26 @@ void SchedulePass::run()
     const QDateTime stamp = m_context.now();
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
-    QList<QSqlRecord> rows;
     try {
-        const QString today = FormatDate(m_context.now().date());
         Connection db(m_context.connStr);
-        rows = SelectRows(db,
-                          QStringLiteral("SELECT * FROM ReportScheduler WHERE StartDate <= ? "
-                                         "AND EndDate >= ? ORDER BY ReportID"),
-                          {today, today});
+        CandidateRows::ensureIndex(db, CandidateRows::Schedules);
+        const QDateTime now = m_context.now();
+        const QString today = FormatDate(now.date());
+        // Each candidate is read when its turn comes, so that no read is open while a report
+        // runs and writers never wait for the pass.
+        for (const qint64 id : CandidateRows::select(db, CandidateRows::Schedules, now)) {
+            const QList<QSqlRecord> row = SelectRows(db,
+                                                     QStringLiteral("SELECT * FROM ReportScheduler WHERE ReportID = ? "
+                                                                    "AND StartDate <= ? AND EndDate >= ?"),
+                                                     {id, today, today});
+            if (!row.isEmpty()) // else deleted or ended meanwhile
+                runRow(row.first(), stamp);
+        }
     } catch (...) {
-        // No schedule is current before the rows are read: such a failure is recorded under 0,
-        // which no schedule has, and ends the pass.
-        rows.clear();
+        // A failure outside the schedules (the database cannot be read) ends the pass. No
+        // schedule is current then: it is recorded under 0, which no schedule has.
         recordFailure(0, stamp, describeError(std::current_exception()));
     }
-    for (const QSqlRecord& row : rows)
-        runRow(row, stamp);
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(true);
 }

@@ -36,6 +36,21 @@ CREATE TABLE ReportScheduler (
     LoginReq      TEXT COLLATE NOCASE
 );
 
+-- The rows a pass may have to run, found without reading the others: the keys are the next run
+-- date and the run time of a row in the stored form ('' for any other form, NULL for a row whose
+-- next run lies after its end date). The expressions are exactly those the passes query by
+-- (engine/candidaterows.cpp, which also adds the index to a database made before it); they hold
+-- only digits and compare BINARY, so that the index orders alike under every NOCASE.
+CREATE INDEX ReportScheduler_Due ON ReportScheduler (
+    (CASE WHEN NextRun GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'
+        AND date(NextRun, '+0 days') = NextRun COLLATE BINARY AND NextRun NOT GLOB '0000*'
+        AND RunAt GLOB '[0-2][0-9]:[0-5][0-9]' AND RunAt < '24:00' COLLATE BINARY
+     THEN CASE WHEN NextRun > EndDate COLLATE BINARY THEN NULL ELSE NextRun END ELSE '' END),
+    (CASE WHEN NextRun GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'
+        AND date(NextRun, '+0 days') = NextRun COLLATE BINARY AND NextRun NOT GLOB '0000*'
+        AND RunAt GLOB '[0-2][0-9]:[0-5][0-9]' AND RunAt < '24:00' COLLATE BINARY
+     THEN RunAt ELSE '' END));
+
 CREATE TABLE ReportParameter (
     ParSeq   INTEGER PRIMARY KEY AUTOINCREMENT, -- hidden: insertion order
     ReportID INTEGER,
@@ -70,6 +85,16 @@ CREATE TABLE ReportBatch (
     BatchName   TEXT COLLATE NOCASE,
     MailBatch   TEXT COLLATE NOCASE
 );
+
+CREATE INDEX ReportBatch_Due ON ReportBatch (
+    (CASE WHEN NextRunDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'
+        AND date(NextRunDate, '+0 days') = NextRunDate COLLATE BINARY AND NextRunDate NOT GLOB '0000*'
+        AND RunTime GLOB '[0-2][0-9]:[0-5][0-9]' AND RunTime < '24:00' COLLATE BINARY
+     THEN CASE WHEN NextRunDate > EndDate COLLATE BINARY THEN NULL ELSE NextRunDate END ELSE '' END),
+    (CASE WHEN NextRunDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'
+        AND date(NextRunDate, '+0 days') = NextRunDate COLLATE BINARY AND NextRunDate NOT GLOB '0000*'
+        AND RunTime GLOB '[0-2][0-9]:[0-5][0-9]' AND RunTime < '24:00' COLLATE BINARY
+     THEN RunTime ELSE '' END));
 
 CREATE TABLE ReportBatchDtls (
     DetailID     INTEGER PRIMARY KEY AUTOINCREMENT,

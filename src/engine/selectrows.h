@@ -9,8 +9,8 @@ namespace qb {
 
 class Connection;
 
-// Every row of one statement with bound values, read at once: the passes walk their schedules
-// while they write to the same tables, as a client-side result does.
+// Every row of one statement with bound values, read at once, so that no read stays open while
+// the caller writes to the same tables (another connection's write would wait for it).
 QList<QSqlRecord> SelectRows(Connection &connection, const QString &sql, const QVariantList &values = {});
 
 // A field of such a row as text; a null field gives the empty text.

@@ -13,10 +13,13 @@ public:
     QDate today() const { return now().date(); }
 };
 
+// The machine's local time. Reading it costs little: the local time's offset from UTC is looked
+// up (a look at the time-zone file) once for each second of time, not for each reading, since a
+// time zone's offset changes only on whole seconds. The moments carry that offset.
 class SystemClock final : public Clock
 {
 public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QDateTime now() const override;
 };
 
 // Stands still at the moment it is given until a test moves it.

@@ -229,6 +229,24 @@ private slots:
             h->mail.alerts.value(0).endsWith(u"(hh:mm). [13]|ops@example.com|Pagewick Error|1"_qs));
     }
 
+    // Idle packages are left out by the database; one whose date does not read still fails.
+    void unreadableNextRunDateAmongIdlePackagesGetsItsFailureRow()
+    {
+        h->folder.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                       "INSERT INTO ReportBatch (Recipients, Frequency, RunTime, StartDate, EndDate, Subject, "
+                       "Destination, NextRunDate, BatchName, MailBatch) SELECT 'a;', 'Daily', "
+                       "CASE i % 2 WHEN 0 THEN '10:00' ELSE '08:00' END, '2003-01-01', '3000-12-31', 'Idle', "
+                       "'/nowhere/', CASE i % 2 WHEN 0 THEN '2003-01-15' ELSE '2003-01-16' END, 'Idle', 'T' FROM n"_qs);
+        const int id = addPackage(*h, u"15.01.2003"_qs);
+        PackagePass(h->context).run();
+        QCOMPARE(history(*h),
+                 QStringList{QStringLiteral("%1|2003-01-15,09:30:00|F|Package \"Figures\" (%1): Type mismatch: the "
+                                            "value \"15.01.2003\" of NextRunDate is not a date (yyyy-mm-dd).")
+                                 .arg(id)});
+        QCOMPARE(h->mail.alerts.size(), 1);
+        QVERIFY(h->calls.log.filter(u"open"_qs).isEmpty());
+    }
+
     void failureRowThatCannotBeWrittenEndsQuietly()
     {
         h->folder.exec(u"DROP TABLE ReportBatch"_qs);

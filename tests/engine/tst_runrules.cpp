@@ -192,6 +192,33 @@ private slots:
         QTest::newRow("date in another form") << "03/05/2024" << "09:00" << at("2024-03-05T10:00:00") << unreadable;
         QTest::newRow("time not a time") << "2024-03-05" << "9am" << at("2024-03-05T10:00:00") << unreadable;
         QTest::newRow("time 25:00") << "2024-03-05" << "25:00" << at("2024-03-05T10:00:00") << unreadable;
+        QTest::newRow("no such day") << "2024-02-30"
+                                     << "09:00" << at("2024-03-05T10:00:00") << unreadable;
+        QTest::newRow("year 0") << "0000-01-01"
+                                << "09:00" << at("2024-03-05T10:00:00") << unreadable;
+        QTest::newRow("time 24:00") << "2024-03-05"
+                                    << "24:00" << at("2024-03-05T10:00:00") << unreadable;
+        QTest::newRow("blanks around") << " 2024-03-05 "
+                                       << " 09:00 " << at("2024-03-05T10:00:00") << due;
+        QTest::newRow("with seconds") << "2024-03-05"
+                                      << "09:00:30" << at("2024-03-05T09:00:20") << notDue;
+    }
+
+    // The stored forms are read by hand; what they give is what the general parser gives.
+    void storedFormsReadAsTheGeneralParserReadsThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"2024-03-05", "2024-02-29", "2023-02-29", "2024-04-31", "2024-13-01", "2024-00-10",
+                                 "0000-01-01", "0001-01-01", "9999-12-31", "2024-1a-01", "2024-03+05", "2024/03/05"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+        for (const char *text : {"00:00", "09:05", "23:59", "24:00", "12:60", "9a:00", "99:99", "09.05"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void storedFormsReadAsTheGeneralParserReadsThem()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(DueTest::readDate(text), QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(DueTest::readTime(text), QTime::fromString(text, QStringLiteral("H:mm")));
     }
     void dueTest()
     {

@@ -1,5 +1,8 @@
 #include "runfixture.h"
 
+#include "engine/candidaterows.h"
+#include "engine/duetest.h"
+#include "engine/packagepass.h"
 #include "engine/schedulepass.h"
 #include "platform/dataprotection.h"
 
@@ -240,6 +243,102 @@ private slots:
                          .arg(id)),
                  qPrintable(rows[0]));
         QCOMPARE(h.mail.alerts.size(), 1);
+    }
+
+    // The database leaves out the rows it can tell are not due; a row whose date or time it
+    // cannot read still reaches the due test and fails, among any number of idle ones.
+    void unreadableNextRunAmongTenThousandIdleGetsItsFailureRow()
+    {
+        Harness h;
+        const QString path = h.folder.report(u"Sales.rpt"_qs);
+        h.folder.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                      "INSERT INTO ReportScheduler (SendTo, Subject, StartDate, EndDate, RunAt, Frequency, NextRun, "
+                      "ReportPath, ReportTitle, Format, LoginReq) SELECT 'a@example.com;', 'Idle', '2024-01-01', "
+                      "CASE i % 3 WHEN 2 THEN '2024-03-10' ELSE '3000-12-31' END, "
+                      "CASE i % 3 WHEN 1 THEN '10:00' ELSE '08:00' END, 'Daily', "
+                      "CASE i % 3 WHEN 0 THEN '2024-03-06' WHEN 1 THEN '2024-03-05' ELSE '2024-03-11' END, "
+                      "?, 'Idle', 'PDF', 'F' FROM n"_qs,
+                      {path});
+        const int id = addSchedule(h, u"05/03/2024"_qs, u"09:00"_qs);
+        SchedulePass(h.context).run();
+        QCOMPARE(
+            history(h),
+            QStringList{QStringLiteral("%1|2024-03-05 09:30:00|Failure|Schedule \"Sales\" (%1): Type mismatch: the "
+                                       "value \"05/03/2024\" of NextRun is not a date (yyyy-mm-dd).")
+                            .arg(id)});
+        QCOMPARE(h.mail.alerts.size(), 1);
+        QCOMPARE(h.calls.log, (QStringList{u"timer off"_qs, u"timer on"_qs})); // no idle one was opened
+    }
+
+    // Whatever a row's next run date and run time hold, the pass does what the due test says:
+    // runs it when due, fails it when they do not read, leaves it when not due.
+    void passFollowsTheDueTest_data()
+    {
+        QTest::addColumn<QString>("nextRun");
+        QTest::addColumn<QString>("runAt");
+        const char *dates[] = {"2024-03-05",  "2024-03-04",  "2024-03-06", "3000-12-31", "3001-01-01", " 2024-03-05",
+                               "2024-03-05 ", "2024-3-5",    "2024-02-30", "3000-02-30", "3000-13-01", "9999-99-99",
+                               "0000-01-01",  "2024-03-06x", "05/03/2024", "",           "abc"};
+        const char *times[] = {"09:30",    "09:31", "00:00", "23:59", "9:05", "09:30:00",
+                               "09:31:00", "24:00", "09:60", "nine",  ""};
+        for (const char *date : dates)
+            for (const char *time : times)
+                QTest::addRow("[%s] [%s]", date, time) << QString::fromLatin1(date) << QString::fromLatin1(time);
+    }
+    void passFollowsTheDueTest()
+    {
+        QFETCH(QString, nextRun);
+        QFETCH(QString, runAt);
+        Harness h;
+        const int id = addSchedule(h, nextRun, runAt);
+        SchedulePass(h.context).run();
+        const QStringList rows = history(h);
+        switch (qb::DueTest::test(nextRun, runAt, h.now)) {
+        case qb::DueTest::Result::Due:
+            QCOMPARE(rows, QStringList{QStringLiteral("%1|2024-03-05 09:30:00|Success|None").arg(id)});
+            break;
+        case qb::DueTest::Result::Unreadable:
+            QCOMPARE(rows.size(), 1);
+            QVERIFY2(rows[0].contains(u"|Failure|Schedule \"Sales\""_qs) && rows[0].contains(u"Type mismatch"_qs),
+                     qPrintable(rows[0]));
+            break;
+        case qb::DueTest::Result::NotDue:
+            QCOMPARE(rows, QStringList());
+            break;
+        }
+    }
+
+    // The candidates are read through the indexes, those of the template and those the first
+    // pass adds to a database made from an older template.
+    void candidatesAreReadThroughTheIndex_data()
+    {
+        QTest::addColumn<bool>("olderTemplate");
+        QTest::newRow("template") << false;
+        QTest::newRow("older template") << true;
+    }
+    void candidatesAreReadThroughTheIndex()
+    {
+        QFETCH(bool, olderTemplate);
+        Harness h;
+        if (olderTemplate)
+            for (const char *index : {"ReportScheduler_Due", "ReportBatch_Due"})
+                h.folder.exec(u"DROP INDEX "_qs + QLatin1String(index));
+        addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        SchedulePass(h.context).run();
+        qb::PackagePass(h.context).run();
+        QCOMPARE(history(h).size(), 1);
+        for (const auto &table : {qb::CandidateRows::Schedules, qb::CandidateRows::Packages}) {
+            QSqlQuery plan(h.folder.db());
+            QVERIFY(plan.prepare(u"EXPLAIN QUERY PLAN "_qs + qb::CandidateRows::statement(table)));
+            for (int i = 0; i < 8; ++i)
+                plan.addBindValue(u"2024-03-05"_qs);
+            QVERIFY(plan.exec());
+            QStringList steps;
+            while (plan.next())
+                steps << plan.value(3).toString();
+            QCOMPARE(steps.filter(QStringLiteral("USING INDEX %1").arg(QLatin1String(table.indexName))).size(), 2);
+            QVERIFY2(steps.filter(u"SCAN"_qs).isEmpty(), qPrintable(steps.join(u"; "_qs)));
+        }
     }
 
     void failureWithoutDatabaseStillEndsWithTimerOn()
