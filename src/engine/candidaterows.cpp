@@ -82,6 +82,17 @@ QList<qint64> CandidateRows::select(Connection &connection, const Table &t, cons
     return ids;
 }
 
+bool CandidateRows::readsThroughIndex(Connection &connection, const Table &t)
+{
+    QSqlQuery plan = connection.query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement(t),
+                                      QVariantList(8, QStringLiteral("2000-01-01")));
+    const QString step = QStringLiteral("USING INDEX %1 ").arg(QLatin1String(t.indexName));
+    int steps = 0;
+    while (plan.next())
+        steps += plan.value(3).toString().contains(step) ? 1 : 0;
+    return steps == 2;
+}
+
 void CandidateRows::ensureIndex(Connection &connection, const Table &t)
 {
     static QMutex mutex;
@@ -94,11 +105,12 @@ void CandidateRows::ensureIndex(Connection &connection, const Table &t)
         done.insert(key);
     }
     try {
-        const QVariant found =
-            connection.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                              {QLatin1String(t.indexName)});
-        if (found.isNull())
-            connection.execute(indexStatement(t));
+        // An index of that name made by another version of the program may hold other keys;
+        // the query would then pass it by and read every row.
+        if (readsThroughIndex(connection, t))
+            return;
+        connection.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(t.indexName)));
+        connection.execute(indexStatement(t));
     } catch (const EngineError &) {
         // A database that cannot be changed (read-only, busy) is read without the index.
     }

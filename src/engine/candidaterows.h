@@ -37,8 +37,11 @@ public:
     static QString statement(const Table &table);
     static QString indexStatement(const Table &table);
 
-    // Makes the table's index when the database lacks it; once per database file and process,
-    // and never fails: a pass works without it, only slower.
+    // Whether select() reads through the table's index.
+    static bool readsThroughIndex(Connection &connection, const Table &table);
+    // Makes the table's index when select() would not read through it (a database made from an
+    // older template, or an index of that name from another version); once per database file
+    // and process, and never fails: a pass works without it, only slower.
     static void ensureIndex(Connection &connection, const Table &table);
 };
 

@@ -53,7 +53,7 @@ class PassFailuresEndToEndTest : public QObject
         today = day(0);
 
         smtp = std::make_unique<SmtpServer>();
-        QVERIFY(smtp->startScript(mode, home->file(u"mail"_qs), {u"--delay"_qs, u"3"_qs}));
+        QVERIFY(smtp->startScript(mode, home->file(u"mail"_qs), {u"--delay"_qs, u"5"_qs}));
         const auto set = [](const QString& key, const char* name, const QString& value) {
             qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, key, QLatin1String(name), value);
         };
@@ -284,7 +284,7 @@ private slots:
         const int package = addPackage(u"Slow package"_qs, original);
         QVERIFY(startScheduler());
 
-        // The schedule's mail has reached the server, which answers only three seconds later.
+        // The schedule's mail has reached the server, which answers only five seconds later.
         QVERIFY(qb::test::waitFor([&] { return smtp->messages().size() >= 1; }, 60));
         qb::Connection().execute(u"UPDATE ReportScheduler SET NextRun = ? WHERE ReportID = ?"_qs,
                                  {day(10), schedule});

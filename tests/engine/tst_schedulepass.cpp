@@ -308,21 +308,24 @@ private slots:
         }
     }
 
-    // The candidates are read through the indexes, those of the template and those the first
-    // pass adds to a database made from an older template.
+    // The candidates are read through the indexes: those of the template, those the first pass
+    // adds to a database made from an older template, and those it makes anew in place of an
+    // index of the same name that holds other keys.
     void candidatesAreReadThroughTheIndex_data()
     {
-        QTest::addColumn<bool>("olderTemplate");
-        QTest::newRow("template") << false;
-        QTest::newRow("older template") << true;
+        QTest::addColumn<QString>("indexes");
+        QTest::newRow("template") << "";
+        QTest::newRow("older template") << "DROP INDEX %1";
+        QTest::newRow("other keys") << "DROP INDEX %1; CREATE INDEX %1 ON %2 (%3)";
     }
     void candidatesAreReadThroughTheIndex()
     {
-        QFETCH(bool, olderTemplate);
+        QFETCH(QString, indexes);
         Harness h;
-        if (olderTemplate)
-            for (const char *index : {"ReportScheduler_Due", "ReportBatch_Due"})
-                h.folder.exec(u"DROP INDEX "_qs + QLatin1String(index));
+        for (const auto &table : {qb::CandidateRows::Schedules, qb::CandidateRows::Packages})
+            for (const QString &sql : indexes.split(u"; "_qs, Qt::SkipEmptyParts))
+                h.folder.exec(sql.arg(QLatin1String(table.indexName), QLatin1String(table.name),
+                                      QLatin1String(table.dateColumn)));
         addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
         SchedulePass(h.context).run();
         qb::PackagePass(h.context).run();
