@@ -1,5 +1,6 @@
 #include "editors/frmpar.h"
 
+#include "editors/centreover.h"
 #include "editors/parhandover.h"
 #include "editors/twipsgeometry.h"
 #include "engine/errorinfo.h"
@@ -123,6 +124,7 @@ void FrmPar::buildRows()
 void FrmPar::ShowModal(std::shared_ptr<ReportSession> report, KeyedItemList *openerList, QWidget *parent)
 {
     FrmPar dialog(std::move(report), openerList, parent);
+    CentreOver(dialog, parent);
     dialog.exec();
 }
 
