@@ -478,6 +478,8 @@ void FrmAddReport::cmbFolder_DropDown()
     } catch (...) {
         // The list stays as far as it was read; the step's check asks for a folder.
     }
+    // Filling the list must not look like a choice: the folder is the one the user picks.
+    cmbFolder->setCurrentIndex(-1);
 }
 
 void FrmAddReport::forgetParameters()

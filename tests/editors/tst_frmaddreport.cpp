@@ -486,7 +486,9 @@ private slots:
         QTRY_VERIFY(!d.wizard());
         QCOMPARE(home->rows(u"SELECT COUNT(*) FROM ReportScheduler"_qs), QStringList{u"1"_qs});
         QCOMPARE(home->rows(u"SELECT COUNT(*) FROM ReportParameter"_qs), QStringList{u"4"_qs});
-        QCOMPARE(desk->items().size(), 1);
+        QCOMPARE(desk->caption(), u"Sales"_qs);
+        QCOMPARE(desk->items(), (QStringList{QStringLiteral("pk%1=Orders by Customer").arg(w->storedReportId()),
+                                             QStringLiteral("Monthly^%1=Monthly").arg(salesFolder + 1)}));
 
         // No cache folder: the copy fails before anything is stored; once it is there, one row.
         QVERIFY(QDir(home->file(u"Cache"_qs)).removeRecursively());
