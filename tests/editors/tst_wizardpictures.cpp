@@ -42,11 +42,12 @@ private slots:
     void everyStep()
     {
         WindowTestFolder home([](FrmMain &main) { return ProgramEditors(main); });
-        QDir(home.path()).mkpath(u"reports"_qs);
         QDir(home.path()).mkpath(u"Cache"_qs);
-        const QString orders = home.file(u"reports/orders.rpt"_qs);
+        // A short folder, so that the picture shows the whole path.
+        QTemporaryDir reports(QDir::tempPath() + u"/qb-XXXXXX"_qs);
+        const QString orders = reports.filePath(u"orders.rpt"_qs);
         QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), orders);
-        QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs));
+        QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), reports.filePath(u"sales.db"_qs));
         for (const char *name : {"Sales", "Finance"})
             home.exec(u"INSERT INTO Folders (FolderName, Parent) VALUES (?, 0)"_qs, {QString::fromLatin1(name)});
         home.exec(u"INSERT INTO Folders (FolderName, Parent) VALUES ('Weekly', 1)"_qs);
