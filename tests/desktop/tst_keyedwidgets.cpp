@@ -46,6 +46,17 @@ private slots:
         list.removeItem(QStringLiteral("pk1"));
         list.addItem(QStringLiteral("pk1"), QStringLiteral("Again"), 2);
         QCOMPARE(list.keys(), QStringList{QStringLiteral("pk1")});
+
+        // A new key keeps the item in its place with its text; a key already listed is refused.
+        list.addItem(QStringLiteral("New Folder1"), QStringLiteral("New Folder"), 1);
+        list.addItem(QStringLiteral("pk3"), QStringLiteral("Last"), 2);
+        list.setKey(QStringLiteral("New Folder1"), QStringLiteral("Sales^4"));
+        QCOMPARE(list.keys(), (QStringList{"pk1", "Sales^4", "pk3"}));
+        QCOMPARE(list.text(QStringLiteral("Sales^4")), QStringLiteral("New Folder"));
+        QVERIFY(!list.contains(QStringLiteral("New Folder1")));
+        QCOMPARE(errorNumberOf([&] { list.setKey(QStringLiteral("Sales^4"), QStringLiteral("pk3")); }),
+                 KeyedItemList::KeyNotUniqueNumber);
+        QCOMPARE(list.text(QStringLiteral("Sales^4")), QStringLiteral("New Folder"));
     }
 
     void presentationsKeepTheItemsAndPickThePicture()

@@ -222,6 +222,18 @@ void KeyedItemList::setSubItem(const QString &key, int column, const QString &te
     cell->setText(text);
 }
 
+void KeyedItemList::setKey(const QString &key, const QString &newKey)
+{
+    QStandardItem *row = item(key);
+    if (!row || key == newKey)
+        return;
+    if (m_items.contains(newKey))
+        throw EngineError(KeyNotUniqueNumber, QStringLiteral("Key is not unique in collection"));
+    m_items.remove(key);
+    row->setData(newKey, KeyRole);
+    m_items.insert(newKey, row);
+}
+
 void KeyedItemList::removeItem(const QString &key)
 {
     QStandardItem *row = m_items.take(key);

@@ -74,6 +74,9 @@ public:
     // Detail text of column 1 and up (column 0 is the item's text).
     void setSubItem(const QString &key, int column, const QString &text);
     bool contains(const QString &key) const { return m_items.contains(key); }
+    // Gives an item another key in its place (an unsaved item that got its stored row). Throws
+    // EngineError 35602 when newKey is already listed; nothing happens when key is not.
+    void setKey(const QString &key, const QString &newKey);
     void removeItem(const QString &key);
     void clear();
     int count() const;
