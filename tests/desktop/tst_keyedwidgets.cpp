@@ -89,6 +89,24 @@ private slots:
         QVERIFY(!icons->model()->index(0, 0).data(Qt::DecorationRole).isNull());
     }
 
+    void columnsFitTheirTexts()
+    {
+        KeyedItemList list;
+        list.resize(600, 200);
+        list.setView(KeyedItemList::Details);
+        list.addColumn(QStringLiteral("Report Name"));
+        list.addColumn(QStringLiteral("Format"));
+        list.addColumn(QStringLiteral("Recipients"));
+        list.addItem(QStringLiteral("pk1"), QStringLiteral("A report title long enough to be cut at the default width"), 2);
+        list.setSubItem(QStringLiteral("pk1"), 1, QStringLiteral("PDF"));
+        list.fitColumnsToContents(1000);
+        const QFontMetrics metrics(list.font());
+        QVERIFY(list.columnWidth(0) > metrics.horizontalAdvance(list.text(QStringLiteral("pk1"))));
+        QVERIFY(list.columnWidth(1) < list.columnWidth(0));
+        list.fitColumnsToContents(120);
+        QCOMPARE(list.columnWidth(0), 120);
+    }
+
     void sortsByTheChosenColumn()
     {
         KeyedItemList list;

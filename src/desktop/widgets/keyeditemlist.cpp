@@ -340,6 +340,20 @@ QString KeyedItemList::columnCaption(int column) const
     return m_columns.value(column);
 }
 
+void KeyedItemList::fitColumnsToContents(int maxWidth)
+{
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        m_details->resizeColumnToContents(c);
+        if (m_details->columnWidth(c) > maxWidth)
+            m_details->setColumnWidth(c, maxWidth);
+    }
+}
+
+int KeyedItemList::columnWidth(int column) const
+{
+    return m_details->columnWidth(column);
+}
+
 void KeyedItemList::setView(View view)
 {
     m_view = view;

@@ -98,6 +98,10 @@ public:
     void clearColumns();
     int columnCount() const;
     QString columnCaption(int column) const;
+    // Each column of the details table as wide as its caption and texts need, up to maxWidth
+    // pixels; the last one takes the room that is left.
+    void fitColumnsToContents(int maxWidth = 320);
+    int columnWidth(int column) const;
 
     void setView(View view);
     View view() const { return m_view; }
