@@ -155,7 +155,10 @@ private:
 
     QStandardItemModel *m_model = nullptr;
     KeyedListProxy *m_proxy = nullptr;
-    KeyedListDelegate *m_delegate = nullptr;
+    // One per view: a delegate tells the view it serves when an edit ends, and a view warns about
+    // editors that are not its own.
+    KeyedListDelegate *m_iconsDelegate = nullptr;
+    KeyedListDelegate *m_detailsDelegate = nullptr;
     QStackedWidget *m_stack = nullptr;
     QListView *m_icons = nullptr;
     QTreeView *m_details = nullptr;
