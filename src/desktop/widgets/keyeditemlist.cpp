@@ -343,7 +343,8 @@ QString KeyedItemList::columnCaption(int column) const
 
 void KeyedItemList::fitColumnsToContents(int maxWidth)
 {
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    // The last column stretches over the room that is left.
+    for (int c = 0; c + 1 < m_model->columnCount(); ++c) {
         m_details->resizeColumnToContents(c);
         if (m_details->columnWidth(c) > maxWidth)
             m_details->setColumnWidth(c, maxWidth);
