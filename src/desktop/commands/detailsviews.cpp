@@ -55,13 +55,14 @@ void folderTable(KeyedItemList &list, const QString &folderName, int folderId, b
         }
     }
     AddFolderItems(list, folderId);
-    if (!withPackages)
-        return;
-    for (RecordSet rs(QStringLiteral("SELECT BatchName, ReportID FROM ReportBatch ORDER BY ReportID")); !rs.eof();
-         rs.moveNext())
-        list.addItem(PackageDetailsItemKey(rs.text(QStringLiteral("BatchName")),
-                                           rs.field(QStringLiteral("ReportID")).toLongLong()),
-                     rs.text(QStringLiteral("BatchName")), DeskWindow::DeskIconPackage);
+    if (withPackages) {
+        for (RecordSet rs(QStringLiteral("SELECT BatchName, ReportID FROM ReportBatch ORDER BY ReportID")); !rs.eof();
+             rs.moveNext())
+            list.addItem(PackageDetailsItemKey(rs.text(QStringLiteral("BatchName")),
+                                               rs.field(QStringLiteral("ReportID")).toLongLong()),
+                         rs.text(QStringLiteral("BatchName")), DeskWindow::DeskIconPackage);
+    }
+    list.fitColumnsToContents();
 }
 
 void packageTable(KeyedItemList &list, const QString *batchName, int packageId)
@@ -93,6 +94,7 @@ void packageTable(KeyedItemList &list, const QString *batchName, int packageId)
             list, key,
             {rs.text(QStringLiteral("ReportPath")), rs.text(QStringLiteral("ReportFormat")), frequency, nextRun});
     }
+    list.fitColumnsToContents();
 }
 
 } // namespace
