@@ -4,6 +4,7 @@
 #include "desktop/commands/deskactions.h"
 #include "desktop/commands/deskhost.h"
 #include "desktop/commands/deskitemkeys.h"
+#include "desktop/commands/scheduleselection.h"
 #include "desktop/commands/deskopening.h"
 #include "desktop/commands/deskprompts.h"
 #include "desktop/commands/folderstore.h"
@@ -95,7 +96,7 @@ void DeskCommands::Preview()
         return;
     switch (list.icon(key)) {
     case DeskWindow::DeskIconSchedule:
-        if (const int reportId = ReportIdOfKey(key))
+        if (const int reportId = ScheduleIdOfKey(key))
             m_host.previewSchedule(reportId);
         break;
     case DeskWindow::DeskIconPackageReport:
@@ -125,7 +126,7 @@ void DeskCommands::Delete()
     case DeskWindow::DeskIconSchedule:
         if (!AskYesNo(QLatin1String("Delete the '") + text + QLatin1String("' report?")))
             return;
-        if (const int reportId = ReportIdOfKey(key))
+        if (const int reportId = ScheduleIdOfKey(key))
             DeleteReport(reportId);
         list.removeItem(key);
         break;

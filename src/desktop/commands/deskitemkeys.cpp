@@ -57,11 +57,6 @@ int FolderIdOfKey(const QString &key)
     return at < 0 ? 0 : idOf(QStringView(key).mid(at + 1));
 }
 
-int ReportIdOfKey(const QString &key)
-{
-    return key.startsWith(QLatin1String("pk")) ? idOf(QStringView(key).mid(2)) : 0;
-}
-
 int PackageIdOfKey(const QString &key)
 {
     const qsizetype at = key.lastIndexOf(QLatin1Char(':'));

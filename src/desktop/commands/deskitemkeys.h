@@ -24,8 +24,6 @@ QString PackageReportDetailsItemKey(qint64 detailId);
 // The FolderID after the last "^" of a folder item's key; 0 for an item that has no stored row
 // (the unsaved "New Folder" item).
 int FolderIdOfKey(const QString &key);
-// The ReportID of a schedule item's key; 0 when the key is no schedule key.
-int ReportIdOfKey(const QString &key);
 // The package's ReportID after the last ":" of a package item's key, in both forms. Throws
 // "Type mismatch" [13] when that is no number.
 int PackageIdOfKey(const QString &key);

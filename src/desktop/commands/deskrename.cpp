@@ -1,6 +1,7 @@
 #include "desktop/commands/deskrename.h"
 
 #include "desktop/commands/deskitemkeys.h"
+#include "desktop/commands/scheduleselection.h"
 #include "desktop/commands/deskopening.h"
 #include "desktop/commands/deskprompts.h"
 #include "desktop/commands/folderstore.h"
@@ -59,7 +60,7 @@ void AfterLabelEdit(DeskWindow &desk, KeyedItemList::LabelEdit &edit)
             break;
         }
         case DeskWindow::DeskIconSchedule:
-            if (const int reportId = ReportIdOfKey(edit.key))
+            if (const int reportId = ScheduleIdOfKey(edit.key))
                 RenameSchedule(reportId, edit.newString);
             break;
         default:
