@@ -7,6 +7,7 @@
 #include "desktop/widgets/keyedtree.h"
 #include "deskrows.h"
 #include "engine/globals.h"
+#include "engine/lookups.h"
 #include "engine/registry.h"
 #include "platform/twips.h"
 
@@ -294,6 +295,21 @@ private slots:
         e.activate(root);
         clickNode(root, FolderNodeKey(e.sales, "Sales"));
         QCOMPARE(texts(root), (QStringList{"Monthly", "Weekly", "North", "Regions", "Regions 2"}));
+    }
+
+    // The schedule wizard refills the active window with the folder it filed a schedule in.
+    void windowRefilledByTheWizardListsAndFilesUnderThatFolder()
+    {
+        Editor e;
+        FrmDesk *root = e.open();
+        FillDesk(QStringLiteral("Sales"), *root, e.sales);
+        QCOMPARE(root->caption(), QStringLiteral("Sales"));
+        QCOMPARE(root->folderId(), QString::number(e.sales));
+        QCOMPARE(texts(root), (QStringList{"Monthly", "Weekly", "North"}));
+        e.fx.prompts().queueInput(QStringLiteral("Regions"));
+        root->toolbarButton(DeskButtonNewFolder)->trigger();
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT Parent FROM Folders WHERE FolderName = 'Regions'")),
+                 QStringList{QString::number(e.sales)});
     }
 
     void renameInPlace_data()
