@@ -142,6 +142,12 @@ private slots:
                                                  PackageItemKey(e.package)}));
         QCOMPARE(d->list()->icon(PackageItemKey(e.package)), DeskWindow::DeskIconPackage);
         QCOMPARE(d->list()->smallIcon(e.folderKey("Sales", e.sales)), DeskWindow::DeskIconFolder);
+        // AddBatches again adds only packages not listed yet.
+        const int package2 = e.db.package(QStringLiteral("Quarter end"));
+        d->AddBatches();
+        d->AddBatches();
+        QCOMPARE(texts(d), (QStringList{"Sales", "Finance", "Month end", "Quarter end"}));
+        d->list()->removeItem(PackageItemKey(package2));
 
         // The root and three levels of folders; the fourth is reached through the list only.
         KeyedTree *tree = d->tree();
