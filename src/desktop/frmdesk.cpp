@@ -151,7 +151,7 @@ void FrmDesk::Form_Load()
     DeskLoading loading;
     bool loaded = loading.run([&] {
         if (view == KeyedItemList::Details) {
-            FolderDetails(*m_list, FolderNameOf(folderId, DesktopName), folderId);
+            FolderDetails(*m_list, FolderNameOf(folderId, QString()), folderId);
         } else {
             m_list->clear();
             AddFolderItems(*m_list, folderId);
