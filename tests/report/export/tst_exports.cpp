@@ -225,7 +225,10 @@ void TestExports::pdfPages()
     QVERIFY2(fonts.contains("DejaVuSans"), qPrintable(fonts));
     for (const QString& line : fonts.split('\n').mid(2, -1))
         if (!line.trimmed().isEmpty())
-            QVERIFY2(line.contains(" yes "), qPrintable("font not embedded: " + line));
+            // Embedded, and as a subset: the readers' "emb" and "sub" columns.
+            QVERIFY2(
+                QRegularExpression("\\s+yes\\s+yes\\s+yes\\s+\\d+\\s+\\d+$").match(line).hasMatch(),
+                qPrintable("font not embedded as a subset: " + line));
 }
 
 // Letters of other scripts take the general text layout and arrive as letters.
