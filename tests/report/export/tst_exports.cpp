@@ -5,6 +5,7 @@
 #include "report/export/exportmailer.h"
 #include "report/exportsinks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -446,6 +447,12 @@ void TestExports::mailFailureLeavesNothing()
     }
     QCOMPARE(mailer.sent.size(), 1);
     QVERIFY(!QFileInfo::exists(mailer.sent.first().filePath));
+    // Its folder goes too; the folder's name tells a later start whose it was.
+    const QFileInfo folder(QFileInfo(mailer.sent.first().filePath).absolutePath());
+    QVERIFY(!folder.exists());
+    QVERIFY2(folder.fileName().startsWith(
+                 QString("quillbay-export-%1-").arg(QCoreApplication::applicationPid())),
+             qPrintable(folder.fileName()));
 }
 
 void TestExports::mailWithoutMailer()

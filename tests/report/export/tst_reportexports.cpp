@@ -6,6 +6,7 @@
 #include "report/exportsinks.h"
 #include "report/report.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -481,6 +482,12 @@ void TestReportExports::failedRunLeavesNoFile()
     installExportMailer(nullptr);
     QCOMPARE(number, int(ReportError::FormulaEvaluation));
     QVERIFY(mailer.sent.isEmpty());
+    // A mailed export's temporary folder is gone as well.
+    QCOMPARE(
+        QDir(QDir::tempPath())
+            .entryList({QString("quillbay-export-%1-*").arg(QCoreApplication::applicationPid())},
+                       QDir::Dirs),
+        QStringList());
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
     QFile older(target);
     QVERIFY(older.open(QIODevice::ReadOnly));
