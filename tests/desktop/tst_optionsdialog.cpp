@@ -166,7 +166,8 @@ private slots:
         // The picker opens on a book with contacts (without one it only says so).
         QFile book(rig.fx.file(QStringLiteral("AddressBook.vcf")));
         QVERIFY(book.open(QIODevice::WriteOnly));
-        book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Smith\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n");
+        book.write(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Smith\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n");
         book.close();
         rig.open();
         rig.fx.prompts().queueChoice(QStringList{QStringLiteral("Ann Smith"), QStringLiteral("night@example.org")});

@@ -242,7 +242,8 @@ private slots:
         // The order number, then the date: xls2csv shows a date under the column's own date
         // format as its day number (it knows only Excel's built-in date formats).
         const QString csv = run(u"xls2csv"_qs, {xls});
-        const QStringList xlsOrders = orderNumbers(csv, QRegularExpression(QStringLiteral("^\"?(\\d+)\"?,\"?4\\d{4}\"?,")));
+        const QStringList xlsOrders =
+            orderNumbers(csv, QRegularExpression(QStringLiteral("^\"?(\\d+)\"?,\"?4\\d{4}\"?,")));
         const QStringList xlsExpected = expectedOrders(salesDb, u"o.Amount >= 300 AND o.OrderDate >= '2024-01-01' AND c.Region = 'South'"_qs);
         QVERIFY(!xlsExpected.isEmpty());
         QCOMPARE(xlsOrders, xlsExpected);

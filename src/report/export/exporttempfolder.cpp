@@ -14,14 +14,15 @@ namespace {
 
 const QLatin1String folderPrefix("quillbay-export-");
 
-} // namespace
-
+// Whether the process with this id is gone (a process of another user still counts as running).
 bool processIsGone(qint64 pid)
 {
     if (pid <= 0)
         return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
+
+} // namespace
 
 ExportTempFolder::ExportTempFolder()
     : QTemporaryDir(QDir(QDir::tempPath())

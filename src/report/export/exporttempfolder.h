@@ -16,7 +16,4 @@ public:
     static int removeAbandoned();
 };
 
-// Whether the process with this id is gone (a process of another user still counts as running).
-bool processIsGone(qint64 pid);
-
 } // namespace qb::report
