@@ -1,5 +1,6 @@
 #include "desktop/frmmain.h"
 #include "desktop/frmsplash.h"
+#include "editors/programeditors.h"
 #include "engine/enginecontext.h"
 #include "engine/startup.h"
 #include "platform/clock.h"
@@ -32,7 +33,11 @@ int main(int argc, char **argv)
     ctx.shell = &shell;
     ctx.clock = &clock;
     ctx.busy = &busy;
-    ctx.createMainWindow = [] { return std::make_unique<qb::FrmMain>(); };
+    ctx.createMainWindow = [] {
+        auto main = std::make_unique<qb::FrmMain>();
+        main->setEditorWindows(qb::ProgramEditors(*main));
+        return main;
+    };
     ctx.createSplash = [] { return std::make_unique<qb::FrmSplash>(qb::FrmSplash::Use::Splash); };
 
     const qb::MainOutcome outcome = qb::Main(commandLine);

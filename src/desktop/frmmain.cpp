@@ -1,8 +1,14 @@
 #include "desktop/frmmain.h"
 
+#include "desktop/commands/deleteschedule.h"
+#include "desktop/commands/openscheduledesign.h"
+#include "desktop/commands/openscheduleproperties.h"
+#include "desktop/commands/runschedulenow.h"
+#include "desktop/deskwindow.h"
 #include "desktop/frmdesk.h"
 #include "desktop/frmsplash.h"
 #include "desktop/helpfiles.h"
+#include "desktop/historyaccess.h"
 #include "desktop/menutable.h"
 #include "desktop/newfolderkey.h"
 #include "desktop/optionsdialog.h"
@@ -385,20 +391,20 @@ void FrmMain::mnuRename_Click()
 // Commands whose windows and procedures are built with the desk windows, the history window,
 // the wizards and the package commands; they reach them from here once those exist.
 void FrmMain::mnuQuick_Click() {}
-void FrmMain::mnuDesign_Click() {}
+void FrmMain::mnuDesign_Click() { OpenScheduleDesign().fromDesk(ActiveDesk()); }
 void FrmMain::mnuView_Click() {}
 void FrmMain::mnuIcons_Click() {}
 void FrmMain::mnuViewList_Click() {}
 void FrmMain::mnuDetails_Click() {}
 void FrmMain::mnuRefHis_Click() {}
-void FrmMain::mnuExec_Click() {}
-void FrmMain::mnuDel_Click() {}
+void FrmMain::mnuExec_Click() { RunScheduleNow().fromHistory(SelectedHistoryNode(), ReloadHistoryWindow); }
+void FrmMain::mnuDel_Click() { DeleteSchedule().fromHistory(SelectedHistoryNode(), ReloadHistoryWindow); }
 void FrmMain::mnubView_Click() {}
 void FrmMain::mnuOutput_Click() {}
 void FrmMain::mnuEditPar_Click() {}
 void FrmMain::mnuDir_Click() {}
-void FrmMain::mnuDeskExec_Click() {}
-void FrmMain::mnuDeskProp_Click() {}
+void FrmMain::mnuDeskExec_Click() { RunScheduleNow().fromDesk(ActiveDesk()); }
+void FrmMain::mnuDeskProp_Click() { OpenScheduleProperties(m_editors.scheduleProperties).fromDesk(ActiveDesk()); }
 void FrmMain::mnubtcRun_Click() {}
 void FrmMain::mnubtcOutput_Click() {}
 void FrmMain::mnubtcPar_Click() {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/editorwindows.h"
 #include "desktop/pollcountdown.h"
 #include "engine/mainwindowseam.h"
 
@@ -84,6 +85,9 @@ public:
     // Seams for tests and for the windows that later work adds.
     void setPasses(SchedulerPasses passes) { m_passes = std::move(passes); }
     void setDeskFactory(DeskFactory factory) { m_deskFactory = std::move(factory); }
+    // The editors' windows, which qbx (and window tests) hand in.
+    void setEditorWindows(EditorWindows windows) { m_editors = std::move(windows); }
+    const EditorWindows &editorWindows() const { return m_editors; }
     // How the process ends; the default ends it at once with status 0.
     void setProcessEnd(std::function<void()> end) { m_endProcess = std::move(end); }
     // Whether the desktop has a notification area now; the system's answer by default.
@@ -171,6 +175,7 @@ private:
     SchedulerPasses m_passes;
     std::unique_ptr<PollCountdown> m_countdown;
     DeskFactory m_deskFactory;
+    EditorWindows m_editors;
     std::function<void()> m_endProcess;
     std::function<bool()> m_trayAvailable;
     QPointer<OptionsDialog> m_options;

@@ -17,6 +17,15 @@ void ResetGlobals()
     g_DeskCount = 0;
     g_CurDesk = 0;
     g_CurFolderID.clear();
+    g_CurFolder.clear();
+    g_ParCaller.clear();
+    g_ParNames.clear();
+    g_ParValues.clear();
+    g_ParCancelled = false;
+    g_PropReportID.clear();
+    g_PkgCounter = 0;
+    g_PkgRptKey.clear();
+    g_PkgFormat.clear();
 }
 
 } // namespace qb

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 // The program's shared state, under the names the rest of the program knows it by. New code
 // passes what it needs as arguments; only state that windows and passes really share lives here.
@@ -29,6 +30,23 @@ inline int g_CurDesk = 0;
 // The folder a desk window being loaded lists, as FolderID text: "0" the desktop root, "999" a
 // package window; one value for all desk windows, set by whoever opens one.
 inline QString g_CurFolderID;
+// The name of the folder last opened by a double-click; the schedule wizard files under it.
+inline QString g_CurFolder;
+
+// The report-parameter hand-over between the parameter dialog and the window that opened it:
+// the opener's tag, the names and values by parameter position (position i at index i - 1),
+// and whether the dialog was cancelled.
+inline QString g_ParCaller;
+inline QStringList g_ParNames;
+inline QStringList g_ParValues;
+inline bool g_ParCancelled = false;
+// The schedule the properties dialog edits, as ReportID text.
+inline QString g_PropReportID;
+// The package being built: the running number of reports added, the title of the one added
+// last, and the package's export format.
+inline qint32 g_PkgCounter = 0;
+inline QString g_PkgRptKey;
+inline QString g_PkgFormat;
 
 // Back to the state of a process that has not run Main yet.
 void ResetGlobals();

@@ -238,15 +238,15 @@ private slots:
     {
         DesktopFixture fx;
         Window w;
-        fx.shell().queueCode(shellcode::FileNotFound); // a missing qbx shows nothing
         w.action("mnutbLoad")->trigger();
+        fx.shell().setStartSucceeds(false); // a missing qbx shows nothing
         w.action("mnutbLoad")->trigger();
-        QCOMPARE(fx.shell().requests().size(), 2);
-        for (const ShellRequest &r : fx.shell().requests()) {
-            QCOMPARE(r.file, ProgramFolder() + QStringLiteral("/qbx"));
-            QCOMPARE(r.verb, QStringLiteral("open"));
-            QVERIFY(r.params.isEmpty());
-            QVERIFY(r.dir.isEmpty());
+        // The program is started as a program, not handed to the desktop's opener as a document.
+        QVERIFY(fx.shell().requests().isEmpty());
+        QCOMPARE(fx.shell().started().size(), 2);
+        for (const ScriptedShell::Started &s : fx.shell().started()) {
+            QCOMPARE(s.program, ProgramFolder() + QStringLiteral("/qbx"));
+            QVERIFY(s.arguments.isEmpty());
         }
         QVERIFY(fx.prompts().shown().isEmpty());
         QCOMPARE(w.ended, 0);

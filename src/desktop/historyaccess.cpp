@@ -1,0 +1,9 @@
+#include "desktop/historyaccess.h"
+
+namespace qb {
+
+// The history window lands with the package commands.
+void ReloadHistoryWindow() {}
+HistorySelection SelectedHistoryNode() { return {}; }
+
+} // namespace qb

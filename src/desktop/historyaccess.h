@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace qb {
+
+// What the main window's commands read of the Schedule History window (frmViewer).
+
+// The role of a node of the history trees, kept with the node: the commands decide by it, never
+// by the node's text.
+enum class HistoryNodeKind { None, Frequency, Schedule, Recurrence, Run, Package, PackageRecurrence, PackageReport };
+
+struct HistorySelection
+{
+    HistoryNodeKind kind = HistoryNodeKind::None;
+    // The schedule's or the package's ReportID (for a run, recurrence or member: its parent's).
+    int reportId = 0;
+    // For a package member: its DetailID.
+    int detailId = 0;
+    QString key;
+    QString text;
+};
+
+// Reloads the Schedule History window (its Form_Load) when it is open; nothing otherwise.
+void ReloadHistoryWindow();
+
+// The selected node of the history window's current tree; kind None when the window is not
+// open or nothing is selected.
+HistorySelection SelectedHistoryNode();
+
+} // namespace qb

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QVariant>
+
+class QPoint;
+
+namespace qb {
+
+// The tree of the desk windows, the history window and the folder picker: nodes found by a key
+// that occurs once, each with a text, a picture and a picture for its selected state chosen by
+// number, and a value of the window's own (a role or an id) that the window reads back instead
+// of parsing the text the user sees.
+//
+// The tree answers to its object name (tvwFolder, tvReports, tvBatch).
+class KeyedTree final : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    // The error number and text of adding a key the tree already holds, or under a parent key
+    // it does not hold.
+    static constexpr int KeyNotUniqueNumber = 35602;
+    static constexpr int ElementNotFoundNumber = 35601;
+
+    explicit KeyedTree(QWidget *parent = nullptr);
+
+    // The pictures, by number; 0 means no picture.
+    void setPicture(int number, const QIcon &icon);
+
+    // Adds a node at the end of the top level (empty parentKey) or under the node parentKey.
+    // Throws EngineError 35602 when the key is already there, 35601 when the parent is not.
+    void addNode(const QString &parentKey, const QString &key, const QString &text, int picture,
+                 int selectedPicture = -1);
+    bool contains(const QString &key) const { return m_nodes.contains(key); }
+    void removeNode(const QString &key);
+    void clearNodes();
+    int nodeCount() const { return static_cast<int>(m_nodes.size()); }
+
+    QString text(const QString &key) const;
+    void setText(const QString &key, const QString &text);
+    int picture(const QString &key) const;
+    int selectedPicture(const QString &key) const;
+    // The parent's key; empty for a top-level node.
+    QString parentKey(const QString &key) const;
+    // Direct children in order.
+    QStringList children(const QString &key) const;
+    QStringList topLevelKeys() const;
+    // Every key, depth first in tree order.
+    QStringList allKeys() const;
+
+    // The window's own value of a node (its role, an id).
+    void setNodeData(const QString &key, const QVariant &value);
+    QVariant nodeData(const QString &key) const;
+
+    void expandNode(const QString &key, bool expanded = true);
+    bool isNodeExpanded(const QString &key) const;
+
+    QString selectedKey() const;
+    void selectNode(const QString &key);
+
+    // Where a node is drawn, in the viewport's coordinates (for tests that click it).
+    QRect nodeRect(const QString &key) const;
+
+signals:
+    // A node clicked with the left button (after it became the selected one).
+    void nodeClicked(const QString &key);
+    void nodeDoubleClicked(const QString &key);
+    // A right button released over the tree, after the node under the mouse (if any) was
+    // selected; key is the selected node then, empty without one.
+    void rightClicked(const QString &key, const QPoint &globalPos);
+    void keyPressed(int key);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QTreeWidgetItem *node(const QString &key) const { return m_nodes.value(key); }
+    QString keyOf(const QTreeWidgetItem *item) const;
+    void refreshPicture(QTreeWidgetItem *item);
+    void forget(QTreeWidgetItem *item);
+
+    QHash<QString, QTreeWidgetItem *> m_nodes;
+    QHash<int, QIcon> m_pictures;
+};
+
+} // namespace qb

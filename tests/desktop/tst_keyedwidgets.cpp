@@ -1,0 +1,211 @@
+#include "desktop/widgets/keyeditemlist.h"
+#include "desktop/widgets/keyedtree.h"
+#include "engine/engineerror.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
+#include <QTreeView>
+#include <QtTest>
+
+using qb::KeyedItemList;
+using qb::KeyedTree;
+
+namespace {
+QIcon colour(Qt::GlobalColor c)
+{
+    QPixmap p(32, 32);
+    p.fill(c);
+    return QIcon(p);
+}
+
+int errorNumberOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const qb::EngineError &e) {
+        return e.number();
+    }
+    return 0;
+}
+} // namespace
+
+class TestKeyedWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysAreUnique()
+    {
+        KeyedItemList list;
+        list.addItem(QStringLiteral("pk1"), QStringLiteral("Sales"), 2);
+        QCOMPARE(errorNumberOf([&] { list.addItem(QStringLiteral("pk1"), QStringLiteral("Other"), 2); }),
+                 KeyedItemList::KeyNotUniqueNumber);
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.text(QStringLiteral("pk1")), QStringLiteral("Sales"));
+        list.removeItem(QStringLiteral("pk1"));
+        list.addItem(QStringLiteral("pk1"), QStringLiteral("Again"), 2);
+        QCOMPARE(list.keys(), QStringList{QStringLiteral("pk1")});
+    }
+
+    void presentationsKeepTheItemsAndPickThePicture()
+    {
+        KeyedItemList list;
+        list.setPicture(1, colour(Qt::yellow));
+        list.setPicture(2, colour(Qt::blue));
+        list.addItem(QStringLiteral("a^1"), QStringLiteral("Folder"), 1, 1);
+        list.addItem(QStringLiteral("pk2"), QStringLiteral("Report"), 2, 0);
+        list.addColumn(QStringLiteral("Report Name"));
+        list.addColumn(QStringLiteral("Frequency"));
+        list.setSubItem(QStringLiteral("pk2"), 1, QStringLiteral("Daily"));
+
+        for (auto view :
+             {KeyedItemList::LargeIcons, KeyedItemList::SmallIcons, KeyedItemList::List, KeyedItemList::Details}) {
+            list.setView(view);
+            QCOMPARE(list.keys(), (QStringList{QStringLiteral("a^1"), QStringLiteral("pk2")}));
+            QCOMPARE(list.view(), view);
+        }
+        QVERIFY(qobject_cast<QTreeView *>(list.currentView()));
+        QCOMPARE(list.subItem(QStringLiteral("pk2"), 1), QStringLiteral("Daily"));
+        QCOMPARE(list.columnCaption(1), QStringLiteral("Frequency"));
+
+        // An item with no small picture shows none in the small presentations.
+        auto *icons = list.findChild<QListView *>(QStringLiteral("iconView"));
+        list.setView(KeyedItemList::LargeIcons);
+        QVERIFY(!icons->model()->index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        list.setView(KeyedItemList::SmallIcons);
+        QVERIFY(icons->model()->index(1, 0).data(Qt::DecorationRole).isNull());
+        QVERIFY(!icons->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+    }
+
+    void sortsByTheChosenColumn()
+    {
+        KeyedItemList list;
+        list.addColumn(QStringLiteral("Name"));
+        list.addColumn(QStringLiteral("Next Run"));
+        const QList<std::pair<QString, QString>> rows{{QStringLiteral("b"), QStringLiteral("2026-01-03")},
+                                                      {QStringLiteral("C"), QStringLiteral("2026-01-01")},
+                                                      {QStringLiteral("a"), QStringLiteral("2026-01-02")}};
+        for (const auto &[name, next] : rows) {
+            list.addItem(name, name, 2);
+            list.setSubItem(name, 1, next);
+        }
+        list.setSortKey(0);
+        list.setSorted(true);
+        QCOMPARE(list.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")}));
+        list.setSortKey(1);
+        QCOMPARE(list.keys(), (QStringList{QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("b")}));
+        list.setSorted(false);
+        QCOMPARE(list.keys(), (QStringList{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
+    }
+
+    void renameInPlace_data()
+    {
+        QTest::addColumn<bool>("pressEscape");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("handlerGot");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("accepted") << false << QStringLiteral("Renamed") << QStringLiteral("Renamed")
+                                  << QStringLiteral("Renamed");
+        QTest::newRow("escape ends with an empty text")
+            << true << QStringLiteral("Ignored") << QString() << QStringLiteral("Old");
+        QTest::newRow("refused puts the old name back")
+            << false << QStringLiteral("Taken") << QStringLiteral("Taken") << QStringLiteral("Old");
+    }
+
+    void renameInPlace()
+    {
+        QFETCH(bool, pressEscape);
+        QFETCH(QString, typed);
+        QFETCH(QString, handlerGot);
+        QFETCH(QString, kept);
+
+        KeyedItemList list;
+        list.resize(300, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.addItem(QStringLiteral("Old^1"), QStringLiteral("Old"), 1);
+        QStringList got;
+        int edits = 0;
+        list.setAfterLabelEdit([&](KeyedItemList::LabelEdit &edit) {
+            ++edits;
+            got << edit.newString;
+            edit.editAgain = edit.newString == QLatin1String("Taken");
+            if (edit.newString.isEmpty() || edit.editAgain)
+                edit.newString = QStringLiteral("Old");
+        });
+        list.startLabelEdit(QStringLiteral("Old^1"));
+        QTRY_VERIFY(list.isEditing());
+        auto *editor = list.findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, pressEscape ? Qt::Key_Escape : Qt::Key_Return);
+        QTRY_COMPARE(edits, 1);
+        QCOMPARE(got.value(0), handlerGot);
+        QCOMPARE(list.text(QStringLiteral("Old^1")), kept);
+        // A handler that refuses asks for the edit to start again.
+        if (handlerGot == QLatin1String("Taken"))
+            QTRY_VERIFY(list.isEditing());
+    }
+
+    void rightClickSelectsTheItemUnderTheMouse()
+    {
+        KeyedItemList list;
+        list.resize(400, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setView(KeyedItemList::Details);
+        list.addColumn(QStringLiteral("Name"));
+        list.addItem(QStringLiteral("one"), QStringLiteral("One"), 2);
+        list.addItem(QStringLiteral("two"), QStringLiteral("Two"), 2);
+        list.select(QStringLiteral("one"));
+        QString selectedAtMenu;
+        connect(&list, &KeyedItemList::rightClicked, this, [&] { selectedAtMenu = list.selectedKey(); });
+        auto *view = qobject_cast<QTreeView *>(list.currentView());
+        const QRect r = list.itemRect(QStringLiteral("two"));
+        QVERIFY(r.isValid());
+        const QPoint at = view->viewport()->mapFrom(&list, r.center());
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(selectedAtMenu, QStringLiteral("two"));
+    }
+
+    void treeKeysParentsAndRoles()
+    {
+        KeyedTree tree;
+        tree.addNode({}, QStringLiteral("Desktop"), QStringLiteral("Desktop"), 3);
+        tree.addNode(QStringLiteral("Desktop"), QStringLiteral("1^Sales"), QStringLiteral("Sales"), 4);
+        tree.addNode(QStringLiteral("1^Sales"), QStringLiteral("2^Sales"), QStringLiteral("Sales"), 4);
+        QCOMPARE(errorNumberOf([&] { tree.addNode({}, QStringLiteral("1^Sales"), QStringLiteral("x"), 4); }),
+                 KeyedTree::KeyNotUniqueNumber);
+        QCOMPARE(
+            errorNumberOf([&] { tree.addNode(QStringLiteral("nope"), QStringLiteral("k"), QStringLiteral("x"), 4); }),
+            KeyedTree::ElementNotFoundNumber);
+        QCOMPARE(tree.parentKey(QStringLiteral("2^Sales")), QStringLiteral("1^Sales"));
+        QCOMPARE(tree.children(QStringLiteral("Desktop")), QStringList{QStringLiteral("1^Sales")});
+        tree.setNodeData(QStringLiteral("2^Sales"), 2);
+        QCOMPARE(tree.nodeData(QStringLiteral("2^Sales")).toInt(), 2);
+        tree.removeNode(QStringLiteral("1^Sales"));
+        QVERIFY(!tree.contains(QStringLiteral("2^Sales")));
+        QCOMPARE(tree.nodeCount(), 1);
+    }
+
+    void treeRightClickSelectsTheNodeUnderTheMouse()
+    {
+        KeyedTree tree;
+        tree.resize(300, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        tree.addNode({}, QStringLiteral("a"), QStringLiteral("A"), 0);
+        tree.addNode({}, QStringLiteral("b"), QStringLiteral("B"), 0);
+        tree.selectNode(QStringLiteral("a"));
+        QString menuKey;
+        connect(&tree, &KeyedTree::rightClicked, this, [&](const QString &key) { menuKey = key; });
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.nodeRect(QStringLiteral("b")).center());
+        QCOMPARE(menuKey, QStringLiteral("b"));
+        QCOMPARE(tree.selectedKey(), QStringLiteral("b"));
+    }
+};
+
+QTEST_MAIN(TestKeyedWidgets)
+#include "tst_keyedwidgets.moc"
