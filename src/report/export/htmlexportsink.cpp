@@ -102,8 +102,8 @@ void HtmlExportSink::page(const LayoutPage& page)
 {
     if (!m_begun)
         throw ExportError(ExportError::CannotWrite, QStringLiteral("A page came before the report began."));
-    // One page in the browser: the rows of every laid-out page in one table (a browser repeats
-    // its headings on each printed sheet).
+    // One page in the browser: the rows of every laid-out page in one table (most browsers repeat
+    // the headings on each printed sheet).
     if (m_pages++ == 0) {
         m_out << "<table>\n<thead><tr>";
         for (const LayoutColumn& column : m_header.columns)
