@@ -8,7 +8,19 @@ namespace qb {
 
 // The role of a node of the history trees, kept with the node: the commands decide by it, never
 // by the node's text.
-enum class HistoryNodeKind { None, Frequency, Schedule, Recurrence, Run, Package, PackageRecurrence, PackageReport };
+enum class HistoryNodeKind
+{
+    None,
+    Frequency,
+    Schedule,
+    Recurrence,
+    Run,
+    Package,
+    PackageRecurrence,
+    PackageReport,
+    // One run of a package, under the package's recurrence node.
+    PackageRun
+};
 
 struct HistorySelection
 {
@@ -17,6 +29,8 @@ struct HistorySelection
     int reportId = 0;
     // For a package member: its DetailID.
     int detailId = 0;
+    // For a package: the number of its member reports shown under it.
+    int members = 0;
     QString key;
     QString text;
 };

@@ -150,7 +150,7 @@ void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &deta
     if (attachment > MaxPackageAttachments)
         throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     g_Attach[attachment] = fileName;
-    // A package run at once exports Excel as data only, without the scheduled Excel layout.
+    // A package run at once exports Excel as the data-only format, without the scheduled layout.
     const int formatType = m_runNow && group == ExportFormats::Group::Excel ? report::ExportFormatTypes::ExcelDataOnly
                                                                              : ExportFormats::formatType(group);
     report->exportToFile(formatType, fileName);

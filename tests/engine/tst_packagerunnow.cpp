@@ -19,16 +19,18 @@ class PackageRunNowTest : public QObject
         const QString destination = h->folder.dir.path() + u"/Out/"_qs;
         QDir().mkpath(destination);
         return h->folder
-            .exec(u"INSERT INTO ReportBatch (ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, Subject, "
-                  "Message, Destination, NextRunDate, BatchName, MailBatch) VALUES ('NONE', 'Sales;Audit;', 'Weekly', ?, "
-                  "?, ?, 'Figures', 'Attached', ?, '2003-01-15', 'Figures', ?)"_qs,
-                  {runTime, startDate, endDate, destination, mailBatch})
+            .exec(
+                u"INSERT INTO ReportBatch (ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, Subject, "
+                "Message, Destination, NextRunDate, BatchName, MailBatch) VALUES ('NONE', 'Sales;Audit;', 'Weekly', ?, "
+                "?, ?, 'Figures', 'Attached', ?, '2003-01-15', 'Figures', ?)"_qs,
+                {runTime, startDate, endDate, destination, mailBatch})
             .toInt();
     }
     void addReport(int package, const QString &title, const QString &format)
     {
-        h->folder.exec(u"INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, ReportFormat) VALUES (?, ?, ?, ?)"_qs,
-                       {QString::number(package), title, h->folder.report(title.section(u'>', 1) + u".rpt"_qs), format});
+        h->folder.exec(
+            u"INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, ReportFormat) VALUES (?, ?, ?, ?)"_qs,
+            {QString::number(package), title, h->folder.report(title.section(u'>', 1) + u".rpt"_qs), format});
     }
     QStringList history() const
     {
@@ -125,7 +127,8 @@ private slots:
         QVERIFY2(result.error.description.startsWith(description), qPrintable(result.error.description));
         const QStringList rows = history();
         QCOMPARE(rows.size(), 1);
-        QVERIFY2(rows[0].startsWith(QStringLiteral("%1|2003-01-15,08:00:00|F|").arg(id) + description), qPrintable(rows[0]));
+        QVERIFY2(rows[0].startsWith(QStringLiteral("%1|2003-01-15,08:00:00|F|").arg(id) + description),
+                 qPrintable(rows[0]));
         QCOMPARE(h->mail.alerts.size(), 1);
         QVERIFY(h->mail.alerts[0].startsWith(u"An error occured in BatchReport. "_qs + description));
         QCOMPARE(nextRunDate(id), u"2003-01-15"_qs);
