@@ -8,6 +8,7 @@
 #include "desktop/deskwindow.h"
 #include "desktop/frmdesk.h"
 #include "desktop/frmsplash.h"
+#include "desktop/frmviewer.h"
 #include "desktop/helpfiles.h"
 #include "desktop/historyaccess.h"
 #include "desktop/menutable.h"
@@ -403,8 +404,15 @@ void FrmMain::mnuDeskProp_Click() {}
 
 // --- the history window and the package commands ----------------------------------------
 
-void FrmMain::mnuView_Click() {}
-void FrmMain::mnuRefHis_Click() {}
+void FrmMain::mnuView_Click() { FrmViewer::showIn(*this); }
+
+void FrmMain::mnuRefHis_Click()
+{
+    if (FrmViewer *viewer = FrmViewer::instance()) {
+        viewer->Form_Load();
+        viewer->expandCurrentTree();
+    }
+}
 
 void FrmMain::mnubtcExec_Click() { PackageRunNow::fromDesk(ActiveDesk()); }
 void FrmMain::mnubtcRun_Click() { PackageReportPreview::fromDesk(ActiveDesk()); }
