@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 namespace qb {
@@ -34,6 +35,13 @@ struct HistorySelection
     QString key;
     QString text;
 };
+
+} // namespace qb
+
+// Kept with each node of the history trees as its node data.
+Q_DECLARE_METATYPE(qb::HistorySelection)
+
+namespace qb {
 
 // Reloads the Schedule History window (its Form_Load) when it is open; nothing otherwise.
 void ReloadHistoryWindow();

@@ -7,8 +7,6 @@
 
 #include <QVariant>
 
-Q_DECLARE_METATYPE(qb::HistorySelection)
-
 namespace qb {
 
 namespace {

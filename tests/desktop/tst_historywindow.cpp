@@ -262,6 +262,13 @@ private slots:
         viewer->tabs()->setCurrentIndex(FrmViewer::PackageReportsTab);
         home->main().mnuRefHis_Click();
         QVERIFY(batch()->isNodeExpanded(u"Figures1"_qs));
+
+        // F5 in the package tree reloads it too.
+        p.name = u"Later"_qs;
+        db->addPackage(p);
+        batch()->setFocus();
+        QTest::keyClick(batch(), Qt::Key_F5);
+        QCOMPARE(batch()->children(u"Weekly1"_qs).size(), 3);
     }
 
     // Execute Package from a desk window: the history shows the new run on top.
