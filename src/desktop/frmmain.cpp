@@ -8,9 +8,15 @@
 #include "desktop/commands/openscheduledesign.h"
 #include "desktop/commands/openscheduleproperties.h"
 #include "desktop/commands/runschedulenow.h"
+#include "desktop/commands/packagedeletion.h"
+#include "desktop/commands/packageoutput.h"
+#include "desktop/commands/packageparameteredit.h"
+#include "desktop/commands/packagereportpreview.h"
+#include "desktop/commands/packagerunnow.h"
 #include "desktop/deskwindow.h"
 #include "desktop/frmdesk.h"
 #include "desktop/frmsplash.h"
+#include "desktop/frmviewer.h"
 #include "desktop/helpfiles.h"
 #include "desktop/historyaccess.h"
 #include "desktop/menutable.h"
@@ -381,21 +387,32 @@ void FrmMain::batchDetails(const QString &batchName) { ShowPackageDetails(active
 // Commands whose windows and procedures are built with the desk windows, the history window,
 // the wizards and the package commands; they reach them from here once those exist.
 void FrmMain::mnuDesign_Click() { OpenScheduleDesign().fromDesk(ActiveDesk()); }
-void FrmMain::mnuView_Click() {}
-void FrmMain::mnuRefHis_Click() {}
 void FrmMain::mnuExec_Click() { RunScheduleNow().fromHistory(SelectedHistoryNode(), ReloadHistoryWindow); }
 void FrmMain::mnuDel_Click() { DeleteSchedule().fromHistory(SelectedHistoryNode(), ReloadHistoryWindow); }
-void FrmMain::mnubView_Click() {}
-void FrmMain::mnuOutput_Click() {}
-void FrmMain::mnuEditPar_Click() {}
-void FrmMain::mnuDir_Click() {}
 void FrmMain::mnuDeskExec_Click() { RunScheduleNow().fromDesk(ActiveDesk()); }
 void FrmMain::mnuDeskProp_Click() { OpenScheduleProperties(m_editors.scheduleProperties).fromDesk(ActiveDesk()); }
-void FrmMain::mnubtcRun_Click() {}
-void FrmMain::mnubtcOutput_Click() {}
-void FrmMain::mnubtcPar_Click() {}
-void FrmMain::mnubtcExec_Click() {}
-void FrmMain::mnubtcDelSel_Click() {}
+
+// --- the history window and the package commands ----------------------------------------
+
+void FrmMain::mnuView_Click() { FrmViewer::showIn(*this); }
+
+void FrmMain::mnuRefHis_Click()
+{
+    if (FrmViewer *viewer = FrmViewer::instance()) {
+        viewer->Form_Load();
+        viewer->expandCurrentTree();
+    }
+}
+
+void FrmMain::mnubtcExec_Click() { PackageRunNow::fromDesk(ActiveDesk()); }
+void FrmMain::mnubtcRun_Click() { PackageReportPreview::fromDesk(ActiveDesk()); }
+void FrmMain::mnubView_Click() { PackageReportPreview::fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnubtcOutput_Click() { PackageOutput::fromDesk(ActiveDesk()); }
+void FrmMain::mnuOutput_Click() { PackageOutput::fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnubtcPar_Click() { PackageParameterEdit(m_editors.parameterDialog).fromDesk(ActiveDesk()); }
+void FrmMain::mnuEditPar_Click() { PackageParameterEdit(m_editors.parameterDialog).fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnubtcDelSel_Click() { PackageDeletion::fromDesk(ActiveDesk()); }
+void FrmMain::mnuDir_Click() { PackageDeletion::fromHistory(SelectedHistoryNode()); }
 
 // --- Options --------------------------------------------------------------------------------
 

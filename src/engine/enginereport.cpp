@@ -74,6 +74,14 @@ void EngineReportSession::clearCurrentValueAndRange(int k)
     m_report->ParameterFields().Item(k).ClearCurrentValueAndRange();
 }
 
+std::optional<QVariant> EngineReportSession::firstCurrentValue(int k) const
+{
+    const auto &field = m_report->ParameterFields().Item(k);
+    if (!field.HasCurrentValue())
+        return std::nullopt;
+    return field.CurrentValue(1);
+}
+
 void EngineReportSession::suppressPrompts()
 {
     m_report->SetEnableParameterPrompting(false);

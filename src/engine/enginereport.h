@@ -26,6 +26,7 @@ public:
     QString parameterName(int k) const override;
     void addCurrentValue(int k, const QVariant &value) override;
     void clearCurrentValueAndRange(int k) override;
+    std::optional<QVariant> firstCurrentValue(int k) const override;
     void suppressPrompts() override;
     void setRecordSelectionFormula(const QString &formula) override;
     QString title() const override;

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace qb {
 
@@ -25,6 +26,13 @@ public:
     virtual QString parameterName(int k) const = 0;
     virtual void addCurrentValue(int k, const QVariant &value) = 0;
     virtual void clearCurrentValueAndRange(int k) = 0;
+    // The first current value of field k, or none while it has none (a report that does not keep
+    // them has none).
+    virtual std::optional<QVariant> firstCurrentValue(int k) const
+    {
+        (void)k;
+        return std::nullopt;
+    }
 
     // The two switches that keep an export from prompting.
     virtual void suppressPrompts() = 0;

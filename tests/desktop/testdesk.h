@@ -1,91 +1,67 @@
 #pragma once
 
-#include "desktop/commands/deskcommands.h"
-#include "desktop/commands/deskhost.h"
-#include "desktop/commands/desklisting.h"
 #include "desktop/deskwindow.h"
+#include "desktop/frmmain.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/globals.h"
 
-#include <QPoint>
-#include <QStringList>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
 #include <QWidget>
 
-#include <array>
-#include <memory>
-#include <vector>
-
-class RecordingDeskHost;
-
-// A desk window as the commands see it, over a real keyed item list: what the commands do to it
-// is read back from the list, its caption, its folder id and its toolbar state.
+// A desk window as the package commands see one: a caption, its index in g_Desks and a real
+// keyed item list lsvDesk, with the items the test puts there.
 class TestDesk final : public QWidget, public qb::DeskWindow
 {
 public:
-    TestDesk(RecordingDeskHost &host, const QString &folderId);
+    explicit TestDesk(int index, QString caption = QStringLiteral("Desktop"))
+        : m_index(index), m_caption(std::move(caption)), m_list(new qb::KeyedItemList(this))
+    {
+        m_list->setObjectName(QStringLiteral("lsvDesk"));
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(m_list);
+        setWindowTitle(m_caption);
+    }
 
-    int deskIndex() const override { return 1; }
+    // A desk window in slot index of g_Desks, inside the main window when one is given, and the
+    // active one.
+    static TestDesk *open(int index, const QString &caption = QStringLiteral("Desktop"), qb::FrmMain *main = nullptr)
+    {
+        auto *desk = new TestDesk(index, caption);
+        while (qb::g_Desks.size() <= index)
+            qb::g_Desks.append(nullptr);
+        qb::g_Desks[index] = desk;
+        qb::g_DeskCount = qMax(qb::g_DeskCount, index);
+        if (main)
+            main->addChildWindow(desk);
+        qb::g_CurDesk = index;
+        return desk;
+    }
+
+    // Adds an item and selects it.
+    void addSelected(const QString &key, const QString &text, int icon)
+    {
+        m_list->addItem(key, text, icon);
+        m_list->select(key);
+    }
+
+    int deskIndex() const override { return m_index; }
     QString caption() const override { return m_caption; }
     void setCaption(const QString &caption) override { m_caption = caption; }
     QString folderId() const override { return m_folderId; }
     void setFolderId(const QString &folderId) override { m_folderId = folderId; }
     qb::KeyedItemList *list() const override { return m_list; }
     QWidget *widget() override { return this; }
-    void ComAction(int Action) override;
-    void OpenPackage(const QString &Key) override { qb::AddPackageReportItems(*m_list, Key); }
-    void AddBatches() override { qb::AddPackageItems(*m_list); }
-    void lsvDesk_DblClick() override { ++doubleClicks; }
-    void setToolbarButtonEnabled(int position, bool enabled) override { m_buttons.at(position) = enabled; }
-    bool toolbarButtonEnabled(int position) const override { return m_buttons.at(position); }
-
-    int doubleClicks = 0;
+    void ComAction(int) override {}
+    void OpenPackage(const QString &) override {}
+    void AddBatches() override {}
+    void lsvDesk_DblClick() override {}
+    void setToolbarButtonEnabled(int, bool) override {}
+    bool toolbarButtonEnabled(int) const override { return true; }
 
 private:
-    RecordingDeskHost &m_host;
+    int m_index;
+    QString m_caption;
+    QString m_folderId = QStringLiteral("0");
     qb::KeyedItemList *m_list;
-    QString m_caption = QStringLiteral("Desktop");
-    QString m_folderId;
-    std::array<bool, 12> m_buttons{};
 };
-
-// The main window's side of the commands, recorded.
-class RecordingDeskHost final : public qb::DeskHost
-{
-public:
-    QStringList calls;
-    qb::DeskPopup popup;
-    std::vector<std::unique_ptr<TestDesk>> opened;
-
-    qb::DeskWindow *openDeskWindow(const QString &folderId) override
-    {
-        qb::g_CurFolderID = folderId;
-        opened.push_back(std::make_unique<TestDesk>(*this, folderId));
-        calls << QStringLiteral("open ") + folderId;
-        return opened.back().get();
-    }
-    void scheduleWizard() override { calls << QStringLiteral("scheduleWizard"); }
-    void packageWizard() override { calls << QStringLiteral("packageWizard"); }
-    void previewSchedule(int reportId) override { calls << QStringLiteral("preview %1").arg(reportId); }
-    void previewPackageReport() override { calls << QStringLiteral("mnubtcRun"); }
-    void deletePackageSelection() override { calls << QStringLiteral("mnubtcDelSel"); }
-    void history() override { calls << QStringLiteral("history"); }
-    void design() override { calls << QStringLiteral("design"); }
-    void options() override { calls << QStringLiteral("options"); }
-    void help() override { calls << QStringLiteral("help"); }
-    void showPopup(const qb::DeskPopup &shown, const QPoint &) override
-    {
-        popup = shown;
-        calls << QStringLiteral("popup ") + shown.menu;
-    }
-};
-
-inline TestDesk::TestDesk(RecordingDeskHost &host, const QString &folderId)
-    : m_host(host), m_list(new qb::KeyedItemList(this)), m_folderId(folderId)
-{
-    m_list->setObjectName(QStringLiteral("lsvDesk"));
-}
-
-inline void TestDesk::ComAction(int Action)
-{
-    qb::DeskCommands(*this, m_host).ComAction(Action);
-}

@@ -7,7 +7,7 @@
 #include "engine/programfolder.h"
 #include "engine/registry.h"
 #include "engine/sharedprocedures.h"
-#include "testdesk.h"
+#include "commanddesk.h"
 
 #include <QtTest>
 
@@ -27,7 +27,7 @@ struct Desktop
     test::WindowTestFolder fx;
     DeskRows db{fx};
     RecordingDeskHost host;
-    TestDesk desk{host, QStringLiteral("0")};
+    CommandDesk desk{host, QStringLiteral("0")};
     int sales = 0;
     int archive = 0;
 
