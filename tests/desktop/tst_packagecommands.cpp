@@ -237,7 +237,10 @@ private slots:
             QVERIFY(regions.contains(u"Grand total"_qs));
         } else {
             const QString csv = run(u"xls2csv"_qs, {db->out(u"orders.xls"_qs)});
-            QCOMPARE(orderNumbers(csv, QRegularExpression(u"^\"?(\\d+)\"?,\"?\\d\\d-\\d\\d-\\d\\d"_qs)), expected);
+            // xls2csv knows Excel's built-in date formats only: a column with its own date format
+            // reads as the date's day number.
+            QCOMPARE(orderNumbers(csv, QRegularExpression(u"^\"?(\\d+)\"?,\"?(\\d\\d-\\d\\d-\\d\\d|\\d{5}\\b)"_qs)),
+                     expected);
             const QString regions = run(u"xls2csv"_qs, {db->out(u"regions.xls"_qs)});
             QVERIFY2(regions.startsWith(u"\"Sales by Region\""_qs) && regions.contains(u"\"Region: North\""_qs),
                      qPrintable(regions.left(400)));
