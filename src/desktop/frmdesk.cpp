@@ -157,7 +157,6 @@ void FrmDesk::Form_Load()
             AddFolderItems(*m_list, folderId);
         }
     });
-    resize(twips::toPixels(WindowWidth), twips::toPixels(WindowHeight));
     loaded = loaded && loading.run([&] {
         m_tree->clearNodes();
         BuildTree();
