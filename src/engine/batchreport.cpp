@@ -14,4 +14,10 @@ bool BatchReport()
     return PackagePass(run).run();
 }
 
+PackagePass::RunNowResult RunPackageNow(int ReportID)
+{
+    const RunContext run = ProgramRunContext();
+    return PackagePass(run).runNow(ReportID);
+}
+
 } // namespace qb

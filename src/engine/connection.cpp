@@ -2,6 +2,7 @@
 
 #include "engine/engineerror.h"
 #include "engine/globals.h"
+#include "engine/nocasecollation.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -18,6 +19,23 @@ QString nextConnectionName()
 {
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("qb-connection-%1").arg(++counter);
+}
+
+// The file is kept in write-ahead-log mode: a record set that an editor window walks row by row
+// then holds no lock that makes the scheduler's writes wait and fail "database is locked", and
+// the sqlite3 tool still reads the file. The mode is stored in the file (the template is made in
+// it); a live file made before is switched over once. A file that holds no database (empty,
+// damaged) is left exactly as it is, and one whose file system cannot keep the log stays in its
+// old mode: the statements that follow report what is wrong with it.
+void useWriteAheadLog(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode")) || !query.next() ||
+        query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return;
+    if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")) || !query.next())
+        return;
+    query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
 }
 } // namespace
 
@@ -60,6 +78,15 @@ Connection::Connection(const QString &connStr) : m_name(nextConnectionName())
         QSqlDatabase::removeDatabase(m_name);
         throw error;
     }
+    try {
+        InstallNoCaseCollation(m_db);
+    } catch (...) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
+    }
+    useWriteAheadLog(m_db);
 }
 
 Connection::~Connection()

@@ -11,6 +11,9 @@ namespace qb {
 // one procedure: it closes when it goes out of scope. The file is never created by opening it,
 // so a missing file is an error rather than a new empty database. A locked file is waited for
 // (busy timeout) instead of failing, since the editor and the scheduler write the same file.
+// The file is used in write-ahead-log mode, so one process's open record set never holds back
+// another's write. Text equality and order on the schema's NOCASE columns ignore letter case
+// for every letter, not only for ASCII (InstallNoCaseCollation).
 //
 // Every failure raises EngineError with the number Unspecified and the database's description.
 class Connection

@@ -42,6 +42,11 @@ void copyTemplate(const QString &source, const QString &live)
     if (!QFile::copy(source, temp))
         throw EngineError(EngineError::PathFileAccessNumber, QStringLiteral("Path/File access error"));
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // Logs and journals left beside a live file that is gone (a process killed while it wrote,
+    // then the file deleted) belong to that file: the copy would take their pages for its own.
+    if (!QFile::exists(live))
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(live + QLatin1String(suffix));
     // QFile::rename never replaces an existing file: a live file made meanwhile by the other
     // process is kept.
     const bool renamed = QFile::rename(temp, live);

@@ -84,6 +84,14 @@ QVariantList EngineReportSession::parameterDefaultValues(int k) const
     return values;
 }
 
+std::optional<QVariant> EngineReportSession::firstCurrentValue(int k) const
+{
+    const auto &field = m_report->ParameterFields().Item(k);
+    if (!field.HasCurrentValue())
+        return std::nullopt;
+    return field.CurrentValue(1);
+}
+
 void EngineReportSession::suppressPrompts()
 {
     m_report->SetEnableParameterPrompting(false);

@@ -1,5 +1,7 @@
 #include "engine/htmlfilename.h"
 
+#include "engine/safefilename.h"
+
 #include <QDir>
 
 namespace qb {
@@ -12,18 +14,8 @@ qint64 HtmlFileName::hoursSince2002(const QDateTime &now)
 
 QString HtmlFileName::fileStem(const QString &title)
 {
-    QString stem;
-    stem.reserve(title.size());
-    for (const QChar c : title) {
-        if (c == u' ')
-            continue;
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"'
-            || c == u'<' || c == u'>' || c == u'|' || c.category() == QChar::Other_Control)
-            stem += u'_';
-        else
-            stem += c;
-    }
-    return stem;
+    QString stem = title;
+    return SafeFileName::from(stem.remove(u' '));
 }
 
 QString HtmlFileName::make(const QString &programDir, const QString &title, const QDateTime &now)

@@ -17,8 +17,8 @@ public:
     // Whole hour boundaries passed since 2002-01-01 00:00, counted on the wall clock.
     static qint64 hoursSince2002(const QDateTime &nowLocal);
 
-    // The title as it goes into the file name. A title is text the report's author typed, so
-    // path separators and characters no file name may hold become "_": the export always lands
+    // The title as it goes into the file name: without blanks, and made safe as a file name
+    // (SafeFileName), since a title is text the report's author typed: the export always lands
     // inside `output` and never beside it or above it.
     static QString fileStem(const QString &reportTitle);
 };

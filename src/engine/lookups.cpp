@@ -1,6 +1,5 @@
 #include "engine/lookups.h"
 
-#include "engine/connection.h"
 #include "engine/engineerror.h"
 #include "engine/programfolder.h"
 #include "engine/recordset.h"
@@ -10,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <limits>
 
@@ -25,14 +25,25 @@ qint16 toInt16(const QVariant &value)
     return static_cast<qint16>(id);
 }
 
-// Whether a schedule of another report file runs the copy at this cache path.
-bool usedByAnotherReport(const QString &cachePath, const QString &original)
+// A path as the file system names it, whichever way it was written ("rep/Sales.rpt",
+// "/data//Sales.rpt"); letter case counts, as it does in file names here.
+QString cleanAbsolutePath(const QString &path)
 {
-    Connection db;
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ReportScheduler WHERE ReportPath = ? "
-                                    "COLLATE BINARY AND OriginalPath <> ? COLLATE BINARY"),
-                     {cachePath, original})
-               .toInt() > 0;
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The cache copies that schedules of other report files run. A schedule whose original is not
+// known keeps its copy too.
+QSet<QString> copiesOfOtherReports(const QString &original)
+{
+    QSet<QString> copies;
+    for (RecordSet rs(QStringLiteral("SELECT ReportPath, OriginalPath FROM ReportScheduler")); !rs.eof();
+         rs.moveNext()) {
+        const QString stored = cleanAbsolutePath(rs.text(QStringLiteral("OriginalPath")));
+        if (stored.isEmpty() || stored != original)
+            copies.insert(cleanAbsolutePath(rs.text(QStringLiteral("ReportPath"))));
+    }
+    return copies;
 }
 
 } // namespace
@@ -60,6 +71,7 @@ bool FolderNameFree(const QString &Name)
 void FillDesk(const QString &FolderName, DeskList &DeskForm, int FolderID)
 {
     DeskForm.setCaption(FolderName);
+    DeskForm.setFolderId(QString::number(FolderID));
     {
         RecordSet rs(QStringLiteral("SELECT ReportID, ReportTitle FROM ReportScheduler WHERE Parent = ? "
                                     "ORDER BY ReportTitle"),
@@ -90,9 +102,9 @@ QString CacheReport(const QString &Path)
     if (!cache.exists())
         throw EngineError(EngineError::PathFileAccessNumber,
                           QStringLiteral("Path not found: %1").arg(cache.path()));
-    const QString original = source.absoluteFilePath();
+    const QSet<QString> taken = copiesOfOtherReports(cleanAbsolutePath(Path));
     QString target = cache.filePath(source.fileName());
-    for (int n = 2; usedByAnotherReport(target, original); ++n)
+    for (int n = 2; taken.contains(cleanAbsolutePath(target)); ++n)
         target = cache.filePath(source.completeBaseName() + u'-' + QString::number(n)
                                 + (source.suffix().isEmpty() ? QString() : u'.' + source.suffix()));
 

@@ -15,6 +15,9 @@
 #include "mail/mailsession.h"
 #include "platform/dataprotection.h"
 
+#include <QHash>
+#include <QFileInfo>
+#include <QDir>
 #include <QCoreApplication>
 
 namespace qb {
@@ -195,13 +198,43 @@ QString PickRecipients(const QString &boxText)
         // The message only holds the chosen names; it is never sent.
         mail::MailMessage message = s.session.outbox().add();
         const mail::AddressBook &book = s.session.addressBook();
+        const QList<mail::Mailbox> contacts = book.pickList();
+        if (contacts.isEmpty()) {
+            // Nothing to choose from: say where the book is looked for rather than show an empty
+            // list.
+            const QString path = QDir::toNativeSeparators(
+                QDir(s.session.programFolder()).filePath(mail::AddressBook::fileName()));
+            const QString why =
+                QFileInfo::exists(path)
+                    ? QStringLiteral("The address book %1 holds no contact with a mail address.")
+                          .arg(path)
+                    : QStringLiteral(
+                          "There is no address book: Quillbay looks for the contacts in %1, and "
+                          "there "
+                          "is no such file. Export your contacts from your mail client as a vCard "
+                          "file and save it there.")
+                          .arg(path);
+            if (MessagePrompt* messages = context().prompts.messages)
+                messages->showMessage(why, AppTitle, MessageIcon::Information, MessageButtons::OK);
+            return text;
+        }
+        // The list shows each name with its address, in order; the box takes the names.
+        QStringList shown;
+        QHash<QString, QString> nameOf;
+        for (const mail::Mailbox& contact : contacts) {
+            const QString line = contact.address.isEmpty()
+                                     ? contact.name + QStringLiteral(" (no valid mail address)")
+                                     : contact.name + QStringLiteral(" <") + contact.address + u'>';
+            shown << line;
+            nameOf.insert(line, contact.name);
+        }
         ChoicePrompt *choices = context().prompts.choices;
         const std::optional<QStringList> chosen =
-            choices ? choices->chooseNames(QStringLiteral("Address Book"), book.names()) : std::nullopt;
+            choices ? choices->chooseNames(QStringLiteral("Address Book"), shown) : std::nullopt;
         if (!chosen)
             return text; // cancelled
-        for (const QString &name : *chosen)
-            message.recipients().add(name);
+        for (const QString& line : *chosen)
+            message.recipients().add(nameOf.value(line, line));
         // A box whose last entry has no ";" yet (a single address typed in) gets one before the
         // first name, which would otherwise run into that entry and make one recipient of two.
         if (message.recipients().count() > 0) {

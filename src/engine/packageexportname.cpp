@@ -1,6 +1,7 @@
 #include "engine/packageexportname.h"
 
 #include "engine/exportformats.h"
+#include "engine/safefilename.h"
 #include "engine/sharedprocedures.h"
 
 namespace qb {
@@ -14,9 +15,9 @@ QString PackageExportName::make(const QString &format, const QString &destinatio
     if (group == ExportFormats::Group::Html) {
         QString stem = title;
         stem.remove(u' ').remove(u'>');
-        return destination + stem + QStringLiteral(".htm");
+        return destination + SafeFileName::from(stem) + QStringLiteral(".htm");
     }
-    return destination + GetField(title, 2, u'>') + u'.' + ExportFormats::extension(group);
+    return destination + SafeFileName::from(GetField(title, 2, u'>')) + u'.' + ExportFormats::extension(group);
 }
 
 } // namespace qb

@@ -50,6 +50,13 @@ QVariant RecordSet::field(const QString &name) const
     throw EngineError(ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1").arg(name));
 }
 
+QSqlRecord RecordSet::record() const
+{
+    if (m_eof)
+        throw EngineError(NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record."));
+    return m_query->record();
+}
+
 QVariant RecordSet::field(int position) const
 {
     if (m_eof)

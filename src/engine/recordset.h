@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -32,6 +33,8 @@ public:
 
     QVariant field(const QString &name) const;
     QVariant field(int position) const;
+    // Every field of the current row, for procedures that take a whole row.
+    QSqlRecord record() const;
     // The field as text; a null field gives the empty text.
     QString text(const QString &name) const { return field(name).toString(); }
 

@@ -1,12 +1,18 @@
 -- The empty template database Pagewick.dat. The build makes it from this file; the program copies
 -- it to PagewickLive.dat at the first run and never creates or changes a table itself.
 --
--- Text columns compare without letter case (COLLATE NOCASE). Counter keys are AUTOINCREMENT so
+-- Text columns compare without letter case (COLLATE NOCASE). The program's connections replace
+-- SQLite's NOCASE, which knows only ASCII letters, by one that knows every letter; the sqlite3
+-- tool reads the file with its own. The two order non-ASCII texts differently, so no index and
+-- no UNIQUE constraint may be put on a NOCASE column. Counter keys are AUTOINCREMENT so
 -- that a number once given out is never given again: history rows outlive their schedule.
 -- ReportParameter and tmpPar rows are applied by position; their hidden counters keep the order
 -- in which they were inserted, for reads that order by them.
 
 PRAGMA page_size = 4096;
+-- Write-ahead log: a reader walking its rows never holds back a writer in another process. The
+-- mode is kept in the file, and the sqlite3 tool reads such a file as any other.
+PRAGMA journal_mode = WAL;
 
 CREATE TABLE ReportScheduler (
     ReportID      INTEGER PRIMARY KEY AUTOINCREMENT,

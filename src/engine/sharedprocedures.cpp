@@ -5,7 +5,10 @@
 #include "engine/programfolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 namespace qb {
@@ -100,6 +103,23 @@ QString ShellErrorText(int code)
     }
 }
 
+namespace {
+// The one program ShellOpen starts instead of opening: this program's own executable in the
+// program folder ("Load Editor..."). Every other file is a document for the desktop's opener.
+bool isOwnProgram(const QString &file)
+{
+    const auto cleaned = [](const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    return !file.isEmpty() && cleaned(file) == cleaned(ProgramFile(QStringLiteral("qbx")));
+}
+
+int startOwnProgram(Shell &shell, const QString &file, const QString &params)
+{
+    if (shell.startProgram(file, QProcess::splitCommand(params)))
+        return shellcode::Success;
+    return QFileInfo::exists(file) ? shellcode::BadFormat : shellcode::FileNotFound;
+}
+} // namespace
+
 bool ShellOpen(const QString &File, int ShowCmd, const QString &Params, const QString &Dir, const QString &Verb,
                QObject *hWnd)
 {
@@ -109,7 +129,9 @@ bool ShellOpen(const QString &File, int ShowCmd, const QString &Params, const QS
     Shell *shell = context().shell;
     int code = 0;
     try {
-        if (shell) {
+        if (shell && isOwnProgram(File)) {
+            code = startOwnProgram(*shell, File, Params);
+        } else if (shell) {
             if (Params.isEmpty() && Dir.isEmpty())
                 code = shell->execute(ShellRequest{File, QString(), QString(), Verb, 1});
             else

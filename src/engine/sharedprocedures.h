@@ -34,7 +34,10 @@ QString GetField(const QString &Text, int Index, const QString &Delim);
 QString ShellErrorText(int code);
 
 // Asks the shell to perform Verb on File; true when the shell accepted it. A failure keeps its
-// text in g_ShellError. Never fails otherwise.
+// text in g_ShellError. Never fails otherwise. Files and addresses open in the program the
+// desktop associates with their type and are never run, whatever their permissions; the one
+// program it starts is this program's own executable in the program folder (qbx), with Params
+// as its command line.
 bool ShellOpen(const QString &File, int ShowCmd, const QString &Params, const QString &Dir, const QString &Verb,
                QObject *hWnd = nullptr);
 

@@ -11,7 +11,9 @@
 #include "engine/registry.h"
 #include "engine/schedchk.h"
 #include "engine/sharedprocedures.h"
+#include "mail/outboxtransport.h"
 #include "platform/autostart.h"
+#include "report/export/exporttempfolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -61,6 +63,11 @@ MainOutcome Main(const QString &commandLine)
     // the next step, so each step must be one thing.
     std::vector<std::function<void()>> steps{
         [] { EnsureProgramFolders(); },
+        [&] {
+            // What a killed run left behind: its mailed exports' folders, half-written messages.
+            report::ExportTempFolder::removeAbandoned();
+            mail::OutboxTransport::removeAbandoned(folder + QLatin1String("/Outbox"));
+        },
         [&] { firstRun = CBool(setting("FirstRun", QStringLiteral("True"))); },
         firstRunOnly([] { CreateKey(HKEY_LOCAL_MACHINE, SettingsKey); }),
         firstRunOnly([] { CheckDatabase(); }),

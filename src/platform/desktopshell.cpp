@@ -30,12 +30,6 @@ int DesktopShell::execute(const ShellRequest &request)
         return QFileInfo(info.absolutePath()).isDir() ? shellcode::FileNotFound : shellcode::PathNotFound;
     if (!info.isReadable())
         return shellcode::AccessDenied;
-    if (info.isFile() && info.isExecutable()) {
-        const QString workDir = request.dir.isEmpty() ? info.absolutePath() : request.dir;
-        return QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(request.params), workDir)
-            ? shellcode::Success
-            : shellcode::BadFormat;
-    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? shellcode::Success
                                                                                    : shellcode::NoAssociation;
 }

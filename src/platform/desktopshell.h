@@ -4,8 +4,10 @@
 
 namespace qb {
 
-// The desktop's opener (xdg-open through Qt). Executable files are started directly, so the
-// program can start another copy of itself.
+// The desktop's opener (xdg-open through Qt). A file is a document and opens in the program the
+// desktop has for its type, whatever its permissions or first line say: an export on a vfat or
+// SMB mount carries the execute bit, and an exported page may begin with "#!". Only
+// startProgram starts a program.
 class DesktopShell final : public Shell
 {
 public:

@@ -32,6 +32,8 @@ class Shell
 {
 public:
     virtual ~Shell() = default;
+    // Opens the file or address with the program associated with its type; never runs the file
+    // itself, executable or not.
     virtual int execute(const ShellRequest &request) = 0;
     // Starts a program detached from this process; true when it started.
     virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;

@@ -30,6 +30,8 @@ public:
 
     void setReport(const report::LayoutHeader& header, const QList<report::LayoutPage>& pages);
 
+    // The pages it shows, as the run laid them out.
+    const QList<report::LayoutPage>& pages() const { return m_pages; }
     int pageCount() const { return static_cast<int>(m_pages.size()); }
     int currentPage() const { return m_current; } // from 1; 0 while there are no pages
     int zoom() const;

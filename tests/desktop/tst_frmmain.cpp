@@ -11,10 +11,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace qb;
 using qb::test::TestProgramFolder;
@@ -96,15 +99,21 @@ private slots:
         QVERIFY(main->mdiArea()->subWindowList().isEmpty());
     }
 
+    // Closing ends the process itself, so it is watched from outside: this test program runs
+    // again as a child that closes its main window (closeMainWindowInChild below).
     void closingTheMainWindowEndsTheProgram()
     {
-        TestProgramFolder home;
-        FrmMain main;
-        main.show();
-        QTimer::singleShot(0, &main, [&main] { main.close(); });
-        QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
-        QCOMPARE(QCoreApplication::exec(), 0);
-        QVERIFY(!main.timerEnabled());
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QB_FRMMAIN_CHILD"), QStringLiteral("close"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        // It ended inside close(): nothing after it ran, not even the child windows' closing.
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("closing\n"));
     }
 
     void versionLabel_data()
@@ -157,5 +166,49 @@ private slots:
     }
 };
 
-QTEST_MAIN(FrmMainTest)
+namespace {
+class ChildWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        std::puts("child window closed");
+        QWidget::closeEvent(event);
+    }
+};
+
+// The child's part: a main window with a child window, closed once the event loop runs. Each
+// step that still runs after the close leaves a line on standard output; exit code 3 says the
+// event loop ended without the process, 99 that the close never ended anything.
+int closeMainWindowInChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestProgramFolder home;
+    FrmMain main;
+    main.mdiArea()->addSubWindow(new ChildWindow)->show();
+    main.show();
+    QTimer::singleShot(0, &main, [&main] {
+        std::puts("closing");
+        std::fflush(stdout);
+        main.close();
+        std::puts("close returned");
+    });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    const int code = QCoreApplication::exec();
+    std::fflush(stdout);
+    return code == 0 ? 3 : code;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariable("QB_FRMMAIN_CHILD") == QLatin1String("close"))
+        return closeMainWindowInChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    FrmMainTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_frmmain.moc"

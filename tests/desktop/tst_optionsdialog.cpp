@@ -2,6 +2,7 @@
 #include "desktop/optionsdialog.h"
 #include "desktopfixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -162,6 +163,12 @@ private slots:
     void addressBookAppendsTheChosenNames()
     {
         OptionsRig rig;
+        // The picker opens on a book with contacts (without one it only says so).
+        QFile book(rig.fx.file(QStringLiteral("AddressBook.vcf")));
+        QVERIFY(book.open(QIODevice::WriteOnly));
+        book.write(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Smith\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n");
+        book.close();
         rig.open();
         rig.fx.prompts().queueChoice(QStringList{QStringLiteral("Ann Smith"), QStringLiteral("night@example.org")});
         rig.press("cmdAddress");

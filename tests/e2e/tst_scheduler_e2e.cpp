@@ -239,8 +239,11 @@ private slots:
         const QString xls = xlsMail.value(u"files"_qs).toArray().at(0).toString();
         QVERIFY2(xls.endsWith(u"orders.xls"_qs), qPrintable(xls));
         QVERIFY(QFileInfo::exists(home.file(u"Out/orders.xls"_qs)));
+        // The order number, then the date: xls2csv shows a date under the column's own date
+        // format as its day number (it knows only Excel's built-in date formats).
         const QString csv = run(u"xls2csv"_qs, {xls});
-        const QStringList xlsOrders = orderNumbers(csv, QRegularExpression(QStringLiteral("^\"?(\\d+)\"?,\"?\\d\\d-\\d\\d-\\d\\d")));
+        const QStringList xlsOrders =
+            orderNumbers(csv, QRegularExpression(QStringLiteral("^\"?(\\d+)\"?,\"?4\\d{4}\"?,")));
         const QStringList xlsExpected = expectedOrders(salesDb, u"o.Amount >= 300 AND o.OrderDate >= '2024-01-01' AND c.Region = 'South'"_qs);
         QVERIFY(!xlsExpected.isEmpty());
         QCOMPARE(xlsOrders, xlsExpected);

@@ -253,6 +253,62 @@ private slots:
         QCOMPARE(home.prompts().messageTexts(), QStringList());
     }
 
+    // A process killed with rows still only in the log leaves the log beside the file. When the
+    // file is then deleted, the fresh copy must not take that log for its own.
+    void aFreshCopyTakesNoLogLeftByAnEarlierFile()
+    {
+        TestProgramFolder home;
+        home.createLiveDatabase();
+        const QString live = LiveDatabasePath();
+        {
+            Connection c;
+            c.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+            c.execute(QStringLiteral("INSERT INTO Folders (FolderName, Parent) VALUES ('left behind', 0)"));
+            QVERIFY(QFile::copy(live + QStringLiteral("-wal"), home.file(QStringLiteral("saved-wal"))));
+        }
+        QVERIFY(QFile::remove(live));
+        QVERIFY(QFile::copy(home.file(QStringLiteral("saved-wal")), live + QStringLiteral("-wal")));
+        CheckDatabase();
+        QCOMPARE(home.prompts().messageTexts(), QStringList());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Folders")), 0);
+        QCOMPARE(Connection().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    void theFileIsKeptInWriteAheadLogMode()
+    {
+        TestProgramFolder home;
+        home.createLiveDatabase();
+        QCOMPARE(Connection().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        // A live file made in the old rollback mode is switched over at its first use, rows kept.
+        {
+            Connection c;
+            c.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            c.execute(QStringLiteral("INSERT INTO Folders (FolderName, Parent) VALUES ('kept', 0)"));
+        }
+        Connection c;
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT FolderName FROM Folders")).toString(), QStringLiteral("kept"));
+    }
+
+    // The program's NOCASE knows every letter, the sqlite3 tool's only ASCII ones: an index on a
+    // NOCASE column would be ordered differently by the two, and one of them would find it broken.
+    void noIndexOrdersTextWithoutLetterCase()
+    {
+        TestProgramFolder home;
+        home.createLiveDatabase();
+        Connection c;
+        QStringList indexes;
+        for (RecordSet rs(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")); !rs.eof();
+             rs.moveNext())
+            indexes << rs.text(QStringLiteral("name"));
+        QVERIFY(!indexes.isEmpty());
+        for (const QString &index : indexes)
+            for (RecordSet rs(c, QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?) WHERE key = 1"), {index});
+                 !rs.eof(); rs.moveNext())
+                QVERIFY2(rs.text(QStringLiteral("coll")).compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) != 0,
+                         qPrintable(index + QLatin1Char('.') + rs.text(QStringLiteral("name"))));
+    }
+
     void templateHoldsEveryTableEmpty()
     {
         TestProgramFolder home;

@@ -164,7 +164,9 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<std::optional<QStringList>>("chosen");
         QTest::addColumn<QString>("after");
-        const std::optional<QStringList> two = QStringList{u"Audit"_qs, u"Board"_qs};
+        // The picker shows each name with its address; the box takes the names.
+        const std::optional<QStringList> two =
+            QStringList{u"Audit <audit@example.com>"_qs, u"Board <board@example.com>"_qs};
         QTest::newRow("appended") << u"Sales;"_qs << two << u"Sales;Audit;Board;"_qs;
         QTest::newRow("cancelled") << u"Sales;"_qs << std::optional<QStringList>() << u"Sales;"_qs;
         // Joined to the last entry, the first name would make one recipient of two.
@@ -181,13 +183,46 @@ private slots:
         QFETCH(QString, after);
         QFile book(home->file(u"AddressBook.vcf"_qs));
         QVERIFY(book.open(QIODevice::WriteOnly));
-        book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n"
-                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n");
+        // In the file's order Board comes first; the picker sorts.
+        book.write(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n");
         book.close();
         home->prompts().queueChoice(chosen);
         QCOMPARE(qb::PickRecipients(box), after);
-        QCOMPARE(home->prompts().shown().last().names, (QStringList{u"Audit"_qs, u"Board"_qs}));
+        QCOMPARE(home->prompts().shown().last().names,
+                 (QStringList{u"Audit <audit@example.com>"_qs, u"Board <board@example.com>"_qs}));
         QVERIFY(home->prompts().messageTexts().isEmpty());
+    }
+
+    // Nothing to choose from: the picker says so, and where the book is looked for.
+    void pickRecipientsWithoutABook_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no file")
+            << QByteArray() << u"There is no address book: Quillbay looks for the contacts in "_qs;
+        QTest::newRow("no contact with an address")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Phone Only\r\nTEL:123\r\nEND:VCARD\r\n")
+            << u"holds no contact with a mail address"_qs;
+    }
+    void pickRecipientsWithoutABook()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, says);
+        const QString path = home->file(u"AddressBook.vcf"_qs);
+        QFile::remove(path);
+        if (!content.isEmpty()) {
+            QFile book(path);
+            QVERIFY(book.open(QIODevice::WriteOnly));
+            book.write(content);
+        }
+        QCOMPARE(qb::PickRecipients(u"Sales;"_qs), u"Sales;"_qs);
+        const QStringList texts = home->prompts().messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(says) && texts[0].contains(QDir::toNativeSeparators(path)),
+                 qPrintable(texts[0]));
+        QCOMPARE(home->prompts().shown()[0].icon, qb::MessageIcon::Information);
     }
 
     void pickRecipientsShowsAnyOtherError()

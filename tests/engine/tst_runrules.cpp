@@ -152,13 +152,24 @@ private slots:
         QTest::newRow("title without >") << "PDF" << "Sales" << "/out/Sales.pdf";
         QTest::newRow("second > ends the name") << "PDF" << "12>a>b" << "/out/a.pdf";
         QTest::newRow("two-digit number") << "HTML" << "12>Q1 > Q2" << "/out/12Q1Q2.htm";
+        // A title is the package wizard's text: whatever it holds, the file lands in the destination.
+        QTest::newRow("climbing out") << "PDF" << "1>../../x" << "/out/.._.._x.pdf";
+        QTest::newRow("climbing out, html") << "HTML" << "1>../../x" << "/out/1.._.._x.htm";
+        QTest::newRow("absolute name") << "MS Excel" << "2>/etc/cron.d/x" << "/out/_etc_cron.d_x.xls";
+        QTest::newRow("backslash and colon") << "Rich Text" << "3>C:\\Temp\\x" << "/out/C__Temp_x.rtf";
+        QTest::newRow("only dots") << "MS Word" << "4>.." << "/out/...doc";
+        QTest::newRow("control character") << "HTML" << "5>a\nb" << "/out/5a_b.htm";
+        QTest::newRow("no name") << "PDF" << "6>" << "/out/.pdf";
     }
     void packageExportName()
     {
         QFETCH(QString, format);
         QFETCH(QString, title);
         QFETCH(QString, path);
-        QCOMPARE(PackageExportName::make(format, QStringLiteral("/out/"), title), path);
+        const QString made = PackageExportName::make(format, QStringLiteral("/out/"), title);
+        QCOMPARE(made, path);
+        if (!made.isEmpty())
+            QCOMPARE(QDir::cleanPath(QFileInfo(made).absolutePath()), QStringLiteral("/out"));
     }
 
     void dueTest_data()

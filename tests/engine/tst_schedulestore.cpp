@@ -8,6 +8,9 @@
 #include "platform/dataprotection.h"
 #include "platform/scriptedprompts.h"
 
+#include <QProcess>
+#include <QScopeGuard>
+
 using namespace runfixture;
 
 class Desk : public qb::DeskList
@@ -155,6 +158,45 @@ private slots:
         }
     }
 
+    // Folder names, titles and the folders of schedules are matched without letter case for the
+    // letters of every alphabet, and the sqlite3 tool still reads what the program wrote.
+    void namesIgnoreCaseForEveryLetter_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("umlaut") << u"Ärzte"_qs << u"ärzte"_qs << true;
+        QTest::newRow("umlaut, all capitals") << u"ärzte"_qs << u"ÄRZTE"_qs << true;
+        QTest::newRow("greek with final sigma") << u"Σύνοψις"_qs << u"ΣΎΝΟΨΙΣ"_qs << true;
+        QTest::newRow("cyrillic") << u"Отчёты"_qs << u"ОТЧЁТЫ"_qs << true;
+        QTest::newRow("ascii") << u"Audit"_qs << u"aUDIT"_qs << true;
+        QTest::newRow("another letter") << u"Ärzte"_qs << u"Arzte"_qs << false;
+        QTest::newRow("accent is no case") << u"Résumé"_qs << u"resume"_qs << false;
+    }
+    void namesIgnoreCaseForEveryLetter()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, asked);
+        QFETCH(bool, same);
+        const int folderId =
+            folder->exec(u"INSERT INTO Folders (FolderName, Parent) VALUES (?, 0)"_qs, {stored}).toInt();
+        const int reportId = addSchedule(stored, stored);
+        QCOMPARE(int(qb::GetFolderID(asked)), same ? folderId : 0);
+        QCOMPARE(qb::FolderNameFree(asked), !same);
+        QCOMPARE(int(qb::GetReportID(asked, asked)), same ? reportId : 0);
+        Desk desk;
+        qb::FillDesk(asked, desk, -1);
+        QCOMPARE(desk.items, same ? QStringList{QStringLiteral("pk%1|%2|2").arg(reportId).arg(stored)} : QStringList());
+
+        QProcess sqlite;
+        sqlite.start(QStringLiteral(QB_SQLITE3), {folder->dir.filePath(u"PagewickLive.dat"_qs),
+                                                  u"SELECT FolderName FROM Folders WHERE FolderName = '"_qs + stored +
+                                                      u"'; PRAGMA integrity_check;"_qs});
+        QVERIFY(sqlite.waitForFinished(30000));
+        QCOMPARE(sqlite.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()), stored + u"\nok\n"_qs);
+    }
+
     void fillDesk()
     {
         folder->exec(u"INSERT INTO Folders (FolderName, Parent) VALUES ('Finance', 0)"_qs);
@@ -202,6 +244,46 @@ private slots:
         const QString baseA = QFileInfo(first).absolutePath();
         QCOMPARE(a.readAll(), QStringLiteral("<?xml version=\"1.0\"?>\n<!-- a -->\n<report base=\"%1\" version=\"1\"><title>A</title></report>\n").arg(baseA).toUtf8());
         QCOMPARE(b.readAll(), QStringLiteral("<report base=\"%1\"><title>B</title></report>").arg(QFileInfo(second).absolutePath()).toUtf8());
+    }
+
+    // The schedule stored its original as the user wrote it; the same file named another way
+    // is the same report, and its copy is brought up to date instead of a second one made.
+    void cacheReportKnowsAnOriginalByItsCleanedPath_data()
+    {
+        QTest::addColumn<QString>("storedOriginal");
+        QTest::addColumn<QString>("cachedAgain");
+        QTest::newRow("relative, then absolute") << u"rep/Sales.rpt"_qs << u"{home}/rep/Sales.rpt"_qs;
+        QTest::newRow("absolute, then relative") << u"{home}/rep/Sales.rpt"_qs << u"rep/Sales.rpt"_qs;
+        QTest::newRow("double slash") << u"{home}//rep//Sales.rpt"_qs << u"{home}/rep/Sales.rpt"_qs;
+        QTest::newRow("dot folders") << u"{home}/./rep/Sales.rpt"_qs << u"./rep//Sales.rpt"_qs;
+    }
+    void cacheReportKnowsAnOriginalByItsCleanedPath()
+    {
+        QFETCH(QString, storedOriginal);
+        QFETCH(QString, cachedAgain);
+        const QString home = folder->dir.path();
+        storedOriginal.replace(u"{home}"_qs, home);
+        cachedAgain.replace(u"{home}"_qs, home);
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(home));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+        QVERIFY(QDir(home).mkpath(u"rep"_qs));
+        const auto write = [&](const QByteArray &title) {
+            QFile f(folder->dir.filePath(u"rep/Sales.rpt"_qs));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<report><title>" + title + "</title></report>");
+        };
+        write("Old");
+        const QString copy = qb::CacheReport(storedOriginal);
+        QCOMPARE(copy, folder->dir.filePath(u"Cache/Sales.rpt"_qs));
+        addSchedule(u"Sales"_qs, u"Desktop"_qs, copy, storedOriginal);
+
+        write("New");
+        QCOMPARE(qb::CacheReport(cachedAgain), copy);
+        QFile cached(copy);
+        QVERIFY(cached.open(QIODevice::ReadOnly));
+        QVERIFY2(cached.readAll().contains("<title>New</title>"), "the schedule's copy was left stale");
+        QVERIFY(!QFile::exists(folder->dir.filePath(u"Cache/Sales-2.rpt"_qs)));
     }
 
     void cacheReportFailures()

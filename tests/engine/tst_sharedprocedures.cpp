@@ -173,6 +173,28 @@ private slots:
         QCOMPARE(home.shell().requests().last().params, QStringLiteral("-a"));
     }
 
+    void shellOpenStartsOnlyTheProgramsOwnExecutable()
+    {
+        TestProgramFolder home;
+        QVERIFY(ShellOpen(home.file(QStringLiteral("qbx")), 10, QString(), QString(), QStringLiteral("open")));
+        QVERIFY(ShellOpen(home.path() + QStringLiteral("//Cache/../qbx"), 10, QString(), QString(),
+                          QStringLiteral("open")));
+        QCOMPARE(home.shell().started().size(), 2);
+        QCOMPARE(home.shell().started().first().program, home.file(QStringLiteral("qbx")));
+        QVERIFY(home.shell().started().first().arguments.isEmpty());
+        QVERIFY(home.shell().requests().isEmpty());
+
+        // Any other file, also one named like a program, is a document for the desktop's opener.
+        for (const QString &name : {QStringLiteral("qbx.htm"), QStringLiteral("output/qbx"), QStringLiteral("tool")})
+            QVERIFY(ShellOpen(home.file(name), 3, QString(), QString(), QStringLiteral("open")));
+        QCOMPARE(home.shell().started().size(), 2);
+        QCOMPARE(home.shell().requests().size(), 3);
+
+        home.shell().setStartSucceeds(false);
+        QVERIFY(!ShellOpen(home.file(QStringLiteral("qbx")), 10, QString(), QString(), QStringLiteral("open")));
+        QCOMPARE(g_ShellError, QStringLiteral("File not found"));
+    }
+
     void shellOpenOfAMissingFileFails()
     {
         TestProgramFolder home;

@@ -7,7 +7,10 @@
 #include "testprogramfolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
@@ -150,6 +153,40 @@ private slots:
         QVERIFY(!g_Desks[0]);
         QVERIFY(g_Desks[1]);
         QCOMPARE(g_Desks[1]->property("index").toString(), QStringLiteral("1"));
+    }
+
+    // A run that was killed leaves its mailed export's folder and a half-written Outbox
+    // message; the next start removes them, but not those of a process that still runs.
+    void startRemovesWhatAKilledRunLeft()
+    {
+        TestProgramFolder home;
+        QTemporaryDir temp;
+        const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        QProcess ended;
+        ended.start("true");
+        QVERIFY(ended.waitForStarted());
+        const QString dead = QString::number(ended.processId());
+        QVERIFY(ended.waitForFinished());
+        const QString alive = QString::number(QCoreApplication::applicationPid());
+        for (const QString& pid : {dead, alive}) {
+            QVERIFY(QDir().mkpath(temp.filePath("quillbay-export-" + pid + "-a1b2c3")));
+            QFile attachment(temp.filePath("quillbay-export-" + pid + "-a1b2c3/Sales.pdf"));
+            QVERIFY(attachment.open(QIODevice::WriteOnly));
+            QVERIFY(QDir().mkpath(home.file("Outbox")));
+            QFile part(home.file("Outbox/.outgoing-" + pid + "-x1y2z3"));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+        }
+        Main(QString());
+        if (hadTemp)
+            qputenv("TMPDIR", oldTemp);
+        else
+            qunsetenv("TMPDIR");
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{"quillbay-export-" + alive + "-a1b2c3"});
+        QCOMPARE(QDir(home.file("Outbox")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{".outgoing-" + alive + "-x1y2z3"});
     }
 
     void schedulerHidesAndPolls()

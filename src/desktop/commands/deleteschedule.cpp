@@ -1,0 +1,32 @@
+#include "desktop/commands/deleteschedule.h"
+
+#include "desktop/commands/scheduleselection.h"
+#include "desktop/historyaccess.h"
+#include "engine/connection.h"
+#include "engine/errorinfo.h"
+#include "engine/prompting.h"
+#include "engine/sharedprocedures.h"
+
+namespace qb {
+
+void DeleteSchedule::fromHistory(const HistorySelection &node, const std::function<void()> &reloadHistory)
+{
+    const int reportId = ScheduleIdOfNode(node);
+    if (reportId == 0)
+        return;
+    if (MsgBox(QStringLiteral("Delete the selected schedule?"), MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    try {
+        Connection db;
+        db.execute(QStringLiteral("DELETE FROM ReportScheduler WHERE ReportID = ?"), {reportId});
+        db.execute(QStringLiteral("DELETE FROM ReportParameter WHERE ReportID = ?"), {reportId});
+    } catch (...) {
+        const ErrorInfo error = describeError(std::current_exception());
+        ShowError(error.description, static_cast<int>(error.number));
+        return;
+    }
+    if (reloadHistory)
+        reloadHistory();
+}
+
+} // namespace qb

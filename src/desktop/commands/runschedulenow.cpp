@@ -1,0 +1,84 @@
+#include "desktop/commands/runschedulenow.h"
+
+#include "desktop/commands/scheduleselection.h"
+#include "desktop/historyaccess.h"
+#include "engine/enginecontext.h"
+#include "engine/errorinfo.h"
+#include "engine/prompting.h"
+#include "engine/recordset.h"
+#include "engine/runcontext.h"
+#include "engine/schedchk.h"
+#include "engine/schedulepass.h"
+#include "engine/schedulestore.h"
+#include "engine/sharedprocedures.h"
+
+namespace qb {
+
+namespace {
+QDateTime runTime()
+{
+    return context().clock->now();
+}
+} // namespace
+
+RunScheduleNow::RunScheduleNow(Runner runner)
+    : m_runner(runner ? std::move(runner) : Runner([](const QSqlRecord &schedule) {
+          return SchedulePass::runScheduleRow(ProgramRunContext(), schedule);
+      }))
+{
+}
+
+void RunScheduleNow::fromDesk(const DeskWindow *desk)
+{
+    if (HasSelectedItem(desk))
+        run(SelectedScheduleId(desk), From::Desk, {});
+}
+
+void RunScheduleNow::fromHistory(const HistorySelection &node, const std::function<void()> &reloadHistory)
+{
+    const int reportId = ScheduleIdOfNode(node);
+    if (reportId != 0)
+        run(reportId, From::History, reloadHistory);
+}
+
+void RunScheduleNow::run(int reportId, From from, const std::function<void()> &reloadHistory)
+{
+    const bool fromHistory = from == From::History;
+    if (fromHistory)
+        SetBusy(true);
+    bool ran = false;
+    try {
+        QSqlRecord schedule;
+        {
+            RecordSet rs(QStringLiteral("SELECT * FROM ReportScheduler WHERE ReportID = ?"), {reportId});
+            schedule = rs.record();
+        }
+        ran = m_runner(schedule);
+        if (ran)
+            AddHistory(reportId, runTime(), QStringLiteral("Success"), QStringLiteral("None"));
+    } catch (...) {
+        const ErrorInfo error = describeError(std::current_exception());
+        // The failure row may fail in turn when the database is what failed: the user still
+        // gets the first error, which is the one that explains the run.
+        IgnoringFailure([&] { AddHistory(reportId, runTime(), QStringLiteral("Failure"), error.description); });
+        if (fromHistory)
+            SetBusy(false);
+        MsgBox((fromHistory ? QStringLiteral("An error was encountered, ")
+                            : QStringLiteral("An error was encountered. ")) +
+                   error.text(),
+               MessageButtons::OK, MessageIcon::Exclamation);
+        if (fromHistory && reloadHistory)
+            reloadHistory();
+        return;
+    }
+    // Not exported or not mailed: nothing to record and nothing to say.
+    if (ran) {
+        MsgBox(QStringLiteral("Schedule executed successfully"), MessageButtons::OK, MessageIcon::Information);
+        if (fromHistory && reloadHistory)
+            reloadHistory();
+    }
+    if (fromHistory)
+        SetBusy(false);
+}
+
+} // namespace qb
