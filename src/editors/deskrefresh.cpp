@@ -14,6 +14,7 @@ class DeskWindowList final : public DeskList
 public:
     explicit DeskWindowList(DeskWindow &desk) : m_desk(desk) {}
     void setCaption(const QString &caption) override { m_desk.setCaption(caption); }
+    void setFolderId(const QString &folderId) override { m_desk.setFolderId(folderId); }
     void clearItems() override { m_desk.list()->clear(); }
     void addItem(const QString &key, const QString &text, int icon) override
     {
@@ -39,7 +40,6 @@ void RefreshActiveDesk(const QString &folderName)
         DeskWindowList adapter(*desk);
         FillDesk(folderName, adapter, folderId);
     }
-    desk->setFolderId(QString::number(folderId));
 }
 
 } // namespace qb

@@ -1,9 +1,9 @@
 #include "editors/newschedule.h"
 
-#include "editors/dbtransaction.h"
 #include "engine/connection.h"
 #include "engine/engineerror.h"
 #include "engine/schedulestore.h"
+#include "engine/transaction.h"
 #include "platform/dataprotection.h"
 
 #include <QSqlQuery>
@@ -15,7 +15,7 @@ qint64 StoreNewSchedule(const ScheduleRow &row, int parameterCount, const QStrin
     // An empty password stays empty: the runner tells "no log-on" by it.
     const QString password = row.Password.isEmpty() ? QString() : DataProtection::protect(row.Password);
     Connection db;
-    DbTransaction transaction(db);
+    Transaction transaction(db);
     QSqlQuery insert = db.query(
         QStringLiteral("INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, "
                        "NextRun, ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, "
