@@ -1,10 +1,11 @@
+#include "desktop/deskwindow.h"
 #include "desktop/frmmain.h"
+#include "desktop/widgets/keyeditemlist.h"
 #include "editors/frmaddreport.h"
 #include "editors/programeditors.h"
 #include "engine/mailprocedures.h"
 #include "engine/registry.h"
 #include "mailtestsupport.h"
-#include "testdesk.h"
 #include "testwaits.h"
 #include "wizarddriver.h"
 
@@ -104,10 +105,15 @@ private slots:
         set(MailProfileKey, "Transport", smtp.transport());
         set(MailProfileKey, "Sender", u"Quillbay <quillbay@example.com>"_qs);
 
-        // The user's way through the wizard.
-        test::TestDesk desk;
+        // The user's way: a desktop window, Tools > Single Report Wizard, and through its steps.
+        home.main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home.main()));
+        home.main().mnuDesktop_Click();
+        DeskWindow *desk = ActiveDesk();
+        QVERIFY(desk);
+        home.main().mnuAdd_Click();
         WizardDriver d(home);
-        FrmAddReport *wizard = d.open();
+        FrmAddReport *wizard = d.wizard();
         QVERIFY(wizard);
         d.next();
         d.chooseFolder(u"Sales"_qs);
@@ -153,7 +159,10 @@ private slots:
         QCOMPARE(stored[0].section(u'|', 1),
                  u"Weekly|{Orders.Amount} < 2000 and ({?Region} = \"All\" or {Customers.Region} = {?Region})|"
                  "Acrobat Format (PDF)|Sales"_qs);
-        QCOMPARE(desk.items(), QStringList{u"pk"_qs + id + u"=North orders"_qs});
+        // The desktop window now lists the schedule's folder.
+        QCOMPARE(desk->caption(), u"Sales"_qs);
+        QCOMPARE(desk->list()->keys(), QStringList{u"pk"_qs + id});
+        QCOMPARE(desk->list()->text(u"pk"_qs + id), u"North orders"_qs);
 
         // The scheduler on the same program folder.
         QProcess qbx;
