@@ -148,6 +148,9 @@ FrmAddReport::FrmAddReport(QWidget *parent) : QWidget(parent)
     connect(cmdBack, &QPushButton::clicked, this, &FrmAddReport::cmdBack_Click);
     connect(cmdNext, &QPushButton::clicked, this, &FrmAddReport::cmdNext_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &FrmAddReport::cmdCancel_Click);
+    // Enter on a button that has the focus presses that button, as in a dialog; elsewhere Next.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(true);
 
     // Load: the defaults of a new schedule.
     const QDateTime now = context().clock ? context().clock->now() : QDateTime::currentDateTime();

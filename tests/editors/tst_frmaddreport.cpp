@@ -244,6 +244,11 @@ private slots:
         QCOMPARE(w->currentPanel(), FrmAddReport::Step4);
         QCOMPARE(d.get<QLineEdit>("txtRecipient")->text(), u"sales@example.com;"_qs);
         QCOMPARE(d.get<KeyedItemList>("lsvPar")->count(), 4);
+        // Enter on a button with the focus presses that one.
+        auto *cancel = d.get<QPushButton>("cmdCancel");
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QTRY_VERIFY(!d.wizard());
     }
 
     // Picking a report: the file dialog in DefPath; the report's title, parameters and formula;

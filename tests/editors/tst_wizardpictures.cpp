@@ -70,12 +70,14 @@ private slots:
         d.next();
         d.click("optFreq3");
         d.type("msTime", u"0730"_qs);
+        d.get<QWidget>("cmdNext")->setFocus(); // as after a click on Next
         save(frame, u"wizard-step2.png"_qs);
 
         d.next();
         d.type("txtRecipient", u"sales@example.com; audit@example.com"_qs);
         d.type("txtSubject", u"Orders of the week"_qs);
         d.type("txtMessage", u"Good morning,\n\nthe orders of the North region are attached.\n"_qs);
+        d.get<QWidget>("cmdNext")->setFocus(); // as after a click on Next
         save(frame, u"wizard-step3.png"_qs);
 
         d.next();
@@ -97,10 +99,12 @@ private slots:
         d.click("cmdAdvance");
         QVERIFY(*formula);
         d.chooseFormat(u"Acrobat Format (PDF)"_qs);
+        d.get<QWidget>("cmdNext")->setFocus(); // as after a click on Next
         save(frame, u"wizard-step4.png"_qs);
 
         d.next();
         QCOMPARE(w->currentPanel(), FrmAddReport::Step5);
+        d.get<QWidget>("cmdNext")->setFocus(); // as after a click on Next
         save(frame, u"wizard-step5.png"_qs);
 
         const auto folders = test::whenModal(u"frmFolders"_qs, [this](QDialog &f) {
