@@ -569,7 +569,12 @@ void FrmAddReport::cmdPar_Click()
     }
     g_ParCaller = QStringLiteral("frmAddReport");
     g_CrReport = m_report;
-    FrmPar::ShowModal(m_report, lsvPar, this);
+    try {
+        FrmPar::ShowModal(m_report, lsvPar, this);
+    } catch (...) {
+        MsgBox(QLatin1String("An error was detected. ") + describeError(std::current_exception()).text(),
+               MessageButtons::OK, MessageIcon::Exclamation);
+    }
     // Keep what this report's dialog handed over (or, after Cancel, the emptied names), whatever
     // another window's dialog leaves in the hand-over later.
     m_parNames = g_ParNames;
@@ -601,7 +606,12 @@ void FrmAddReport::cmdTest_Click()
         }
     }
     g_CrReport = m_report;
-    ShowPreviewWindow();
+    try {
+        ShowPreviewWindow();
+    } catch (...) {
+        MsgBox(QLatin1String("An error was detected. ") + describeError(std::current_exception()).text(),
+               MessageButtons::OK, MessageIcon::Exclamation);
+    }
 }
 
 // --- Next, Finish, Cancel -------------------------------------------------------------------

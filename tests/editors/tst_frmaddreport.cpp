@@ -552,6 +552,7 @@ private slots:
         g_CrReport = test::openReport(plain);
         d.click("cmdTest");
         QCOMPARE(g_CrReport, own);
+        QVERIFY(home->main().findChild<QWidget *>(u"frmTest"_qs)); // the preview window
         QCOMPARE(test::currentValues(own).value(2), u"West"_qs);
         d.next();
         QTRY_VERIFY(!d.wizard());
