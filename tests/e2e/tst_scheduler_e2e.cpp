@@ -287,6 +287,97 @@ private slots:
         smtp.waitForFinished(5000);
     }
 
+    // A lock file that cannot be taken (here a directory of its name) is no other scheduler:
+    // the scheduler says so on standard error, in one failure row and in one alert, asks again
+    // at each poll and runs the schedules once the lock can be taken.
+    void aLockThatCannotBeTakenIsReportedOnceAndTriedAgain()
+    {
+        qb::test::TestProgramFolder home;
+        QVERIFY(home.isValid());
+        QDir dir(home.path());
+        for (const char* sub : {"Cache", "output", "Output", "reports"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        home.createLiveDatabase();
+        const QString original = home.file(u"reports/orders.rpt"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"),
+                            home.file(u"reports/sales.db"_qs)));
+        const quint16 port = freePort();
+        QProcess smtp;
+        smtp.start(u"/usr/bin/python3"_qs,
+                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs,
+                    QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
+                    u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
+        QVERIFY(smtp.waitForStarted());
+        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
+        for (const auto& [name, value] :
+             {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
+              std::pair{"AlertWho", u"ops@example.com"_qs}})
+            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
+                           QStringLiteral("smtp://127.0.0.1:%1").arg(port));
+        const QString today = qb::FormatDate(QDate::currentDate());
+        qb::Connection db;
+        db.execute(
+            u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, "
+            u"Frequency, NextRun, "
+            "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
+            "('sales@example.com;', 'Orders', "
+            "'m', ?, '3000-12-31', '00:00', 'Daily', ?, ?, 'Orders', 'PDF', 'Desktop', ?, 'F')"_qs,
+            {today, today, qb::CacheReport(original), original});
+        QVERIFY(dir.mkdir(u"qbx-scheduler.lock"_qs));
+
+        QProcess qbx;
+        qbx.setProcessEnvironment(
+            qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
+        qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
+        QVERIFY(qbx.waitForStarted());
+        QString errors;
+        const auto readErrors = [&] {
+            errors += QString::fromLocal8Bit(qbx.readAllStandardError());
+            return errors;
+        };
+        const auto mail = [&] { return readMail(home.file(u"mail"_qs), home.file(u"mail"_qs)); };
+        QVERIFY2(qb::test::waitFor([&] { return mail().size() >= 1; }, 30),
+                 qPrintable(readErrors()));
+        QTest::qWait(4000); // several polls, each asking for the lock again
+        QVERIFY2(readErrors().contains(u"qbx-scheduler.lock\" cannot be opened: Is a directory"_qs),
+                 qPrintable(errors));
+        QCOMPARE(errors.count(u"cannot be opened"_qs), 1);
+        QJsonArray got = mail();
+        QCOMPARE(got.size(), 1);
+        const QJsonObject alert = got.at(0).toObject();
+        QCOMPARE(alert.value(u"subject"_qs).toString(), u"Pagewick Error"_qs);
+        QVERIFY(alert.value(u"to"_qs).toString().contains(u"ops@example.com"_qs));
+        QVERIFY2(
+            alert.value(u"body"_qs)
+                .toString()
+                .contains(
+                    u"Is a directory. No schedule or package runs until it can be taken. [75]"_qs),
+            qPrintable(alert.value(u"body"_qs).toString()));
+        const QStringList failures = rows(
+            u"SELECT ErrMsg FROM ReportHistory UNION ALL SELECT ErrMsg FROM ReportBatchHstry"_qs);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(failures[0].contains(u"Is a directory"_qs));
+
+        QVERIFY(dir.rmdir(u"qbx-scheduler.lock"_qs));
+        QVERIFY2(qb::test::waitFor(
+                     [&] {
+                         return !rows(u"SELECT 1 FROM ReportHistory WHERE Status = 'Success'"_qs)
+                                     .isEmpty();
+                     },
+                     20),
+                 qPrintable(readErrors()));
+        QVERIFY(qb::test::waitFor([&] { return mail().size() == 2; }, 10));
+        QCOMPARE(messageWithSubject(mail(), u"Orders"_qs).value(u"to"_qs).toString(),
+                 u"sales@example.com"_qs);
+        QCOMPARE(qbx.state(), QProcess::Running);
+        qbx.kill();
+        qbx.waitForFinished();
+        smtp.terminate();
+        smtp.waitForFinished(5000);
+    }
+
     // Two schedulers on one program folder: only one runs the schedules (each mailed once); when
     // it ends, the other takes over.
     void secondSchedulerWaitsAndTakesOver()
