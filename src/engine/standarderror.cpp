@@ -1,14 +1,12 @@
 #include "engine/standarderror.h"
 
-#include <cstdio>
+#include <QDebug>
 
 namespace qb {
 
 void TellStandardError(const QString& text)
 {
-    const QByteArray line = (QLatin1String("Quillbay: ") + text + QLatin1Char('\n')).toLocal8Bit();
-    std::fputs(line.constData(), stderr);
-    std::fflush(stderr);
+    qWarning().noquote() << QLatin1String("Quillbay:") << text;
 }
 
 } // namespace qb

@@ -81,7 +81,7 @@ for n, name in enumerate(sorted(os.listdir(os.path.join(box, 'new')))):
             f.write(part.get_payload(decode=True))
         files.append(path)
     body = msg.get_body(preferencelist=('plain',))
-    result.append({'subject': msg['Subject'], 'to': msg['To'], 'importance': str(msg.get('Importance', '')),
+    result.append({'subject': msg['Subject'], 'to': msg['To'], 'rcpt': str(msg.get('X-RcptTo', '')), 'importance': str(msg.get('Importance', '')),
                    'priority': str(msg.get('X-Priority', '')), 'body': body.get_content() if body else '', 'files': files})
 print(json.dumps(result))
 )");
@@ -283,6 +283,123 @@ private slots:
             qbx.kill();
             qbx.waitForFinished();
         }
+        smtp.terminate();
+        smtp.waitForFinished(5000);
+    }
+
+    // The engine's mail destination sends to every entry of SendTo, a last one without its ";"
+    // included; an alert goes to every entry of the alert address; a mail failure inside an
+    // export keeps the mail's own number; an alert that cannot be sent says why on standard error.
+    void everyRecipientGetsTheMail()
+    {
+        qb::test::TestProgramFolder home;
+        QVERIFY(home.isValid());
+        QDir dir(home.path());
+        for (const char* sub : {"Cache", "output", "Output", "reports", "got"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        home.createLiveDatabase();
+        const QString original = home.file(u"reports/orders.rpt"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"),
+                            home.file(u"reports/sales.db"_qs)));
+        {
+            QFile book(home.file(u"AddressBook.vcf"_qs));
+            QVERIFY(book.open(QIODevice::WriteOnly));
+            book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Operations\r\nEMAIL:ops@example."
+                       "com\r\nEND:VCARD\r\n"
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:"
+                       "VCARD\r\n");
+        }
+        const quint16 port = freePort();
+        QProcess smtp;
+        smtp.start(u"/usr/bin/python3"_qs,
+                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs,
+                    QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
+                    u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
+        QVERIFY(smtp.waitForStarted());
+        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
+        for (const auto& [name, value] :
+             {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
+              std::pair{"AlertWho", u"Operations;Board;"_qs}})
+            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
+                           QStringLiteral("smtp://127.0.0.1:%1").arg(port));
+        const QString today = qb::FormatDate(QDate::currentDate());
+        const QString cached = qb::CacheReport(original);
+        qb::Connection db;
+        const auto addSchedule = [&](const QString& subject, const QString& format,
+                                     const QString& sendTo) {
+            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, "
+                       u"EndDate, RunAt, Frequency, NextRun, "
+                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
+                       "(?, ?, 'm', ?, '3000-12-31', "
+                       "'00:00', 'Daily', ?, ?, 'Orders', ?, 'Desktop', ?, 'F')"_qs,
+                       {sendTo, subject, today, today, cached, format, original});
+            return db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
+        };
+        addSchedule(u"Two PDF"_qs, u"Acrobat Format (PDF)"_qs, u"a@example.com;b@example.com"_qs);
+        addSchedule(u"Two Excel"_qs, u"MS Excel"_qs, u"a@example.com; b@example.com;"_qs);
+        const int unknown = addSchedule(u"Unknown"_qs, u"Rich Text"_qs, u"Nobody;"_qs);
+
+        const auto start = [&](QProcess& qbx) {
+            qbx.setProcessEnvironment(
+                qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
+            qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs,
+                      {u"-sched"_qs});
+            return qbx.waitForStarted();
+        };
+        const auto mail = [&] { return readMail(home.file(u"mail"_qs), home.file(u"got"_qs)); };
+        QProcess qbx;
+        QVERIFY(start(qbx));
+        QVERIFY2(
+            qb::test::waitFor(
+                [&] { return !messageWithSubject(mail(), u"Pagewick Error"_qs).isEmpty(); }, 60),
+            qPrintable(QString::fromLocal8Bit(qbx.readAllStandardError())));
+        qbx.kill();
+        qbx.waitForFinished();
+
+        const QJsonArray got = mail();
+        for (const QString& subject : {u"Two PDF"_qs, u"Two Excel"_qs}) {
+            const QJsonObject m = messageWithSubject(got, subject);
+            QCOMPARE(m.value(u"rcpt"_qs).toString(), u"a@example.com, b@example.com"_qs);
+            QCOMPARE(m.value(u"files"_qs).toArray().size(), 1);
+        }
+        const QStringList failure =
+            rows(u"SELECT ErrMsg FROM ReportHistory WHERE ReportID = ? AND Status = 'Failure'"_qs,
+                 {unknown});
+        QVERIFY(!failure.isEmpty());
+        QVERIFY2(
+            failure[0].contains(u"The recipient \"Nobody\" is not a name in the address book"_qs),
+            qPrintable(failure[0]));
+        QVERIFY2(!failure[0].contains(u"["_qs), qPrintable(failure[0]));
+        const QJsonObject alert = messageWithSubject(got, u"Pagewick Error"_qs);
+        QCOMPARE(alert.value(u"rcpt"_qs).toString(), u"ops@example.com, board@example.com"_qs);
+        const QString body = alert.value(u"body"_qs).toString().trimmed();
+        QVERIFY2(body.startsWith(u"An error occured in Schedchk. "_qs), qPrintable(body));
+        QVERIFY2(body.endsWith(u"is not a name in the address book [-2147221233]"_qs),
+                 qPrintable(body));
+        QCOMPARE(body.count(u'['), 1);
+
+        // No alert address: the alert cannot go anywhere, and standard error says so.
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, u"AlertWho"_qs, QString());
+        QProcess again;
+        QVERIFY(start(again));
+        QString errors;
+        QVERIFY2(qb::test::waitFor(
+                     [&] {
+                         errors += QString::fromLocal8Bit(again.readAllStandardError());
+                         return errors.contains(u"could not be sent"_qs);
+                     },
+                     30),
+                 qPrintable(errors));
+        QVERIFY2(
+            errors.contains(
+                u"Quillbay: The alert \"Pagewick Error\" could not be sent: The alert address is empty"_qs),
+            qPrintable(errors));
+        QVERIFY2(errors.contains(u"It said: An error occured in Schedchk. "_qs),
+                 qPrintable(errors));
+        again.kill();
+        again.waitForFinished();
         smtp.terminate();
         smtp.waitForFinished(5000);
     }

@@ -97,11 +97,65 @@ private slots:
         QVERIFY(home->prompts().messageTexts().isEmpty());
     }
 
-    void alertWithoutAddressFailsQuietly()
+    // An alert goes to every entry of the alert address; an entry that does not resolve is left
+    // out and named on standard error; an alert that reaches nobody says why there, with its text.
+    void alertGoesToEveryEntry_data()
     {
-        QVERIFY(!qb::SendMail(u"body"_qs, QString(), u"Pagewick Error"_qs, u"1"_qs));
+        QTest::addColumn<QString>("alertWho");
+        QTest::addColumn<QStringList>("to"); // empty: nothing is sent
+        QTest::addColumn<QString>("standardError");
+        const QStringList both{u"ops@example.com"_qs, u"board@example.com"_qs};
+        QTest::newRow("two names as the ... button leaves them")
+            << u"Operations;Board;"_qs << both << QString();
+        QTest::newRow("two addresses, the last without ;")
+            << u"ops@example.com; board@example.com"_qs << both << QString();
+        QTest::newRow("one address")
+            << u"ops@example.com"_qs << QStringList{u"ops@example.com"_qs} << QString();
+        QTest::newRow("one name unknown")
+            << u"Operations;Nobody;"_qs << QStringList{u"ops@example.com"_qs}
+            << u"Quillbay: The alert \"Pagewick Error\" did not go to one of its recipients: "
+               "The recipient \"Nobody\" is not a name in the address book"_qs;
+        QTest::newRow("empty")
+            << QString() << QStringList()
+            << u"Quillbay: The alert \"Pagewick Error\" could not be sent: The alert address is "
+               u"empty "
+               "(Tools > Options sets it) [-2147221233]. It said: An error occured in Schedchk. x [1]"_qs;
+        QTest::newRow("only unknown names")
+            << u"Nobody;Noone;"_qs << QStringList()
+            << u"Quillbay: The alert \"Pagewick Error\" could not be sent: The recipient "
+               u"\"Nobody\" "
+               "is not a name in the address book; The recipient \"Noone\" is not a name in the "
+               "address book [-2147221233]. It said: An error occured in Schedchk. x [1]"_qs;
+    }
+    void alertGoesToEveryEntry()
+    {
+        QFETCH(QString, alertWho);
+        QFETCH(QStringList, to);
+        QFETCH(QString, standardError);
+        QFile book(home->file(u"AddressBook.vcf"_qs));
+        QVERIFY(book.open(QIODevice::WriteOnly));
+        book.write(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Operations\r\nEMAIL:ops@example.com\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n");
+        book.close();
+        static QStringList warnings;
+        warnings.clear();
+        qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+        const bool sent = qb::SendMail(u"An error occured in Schedchk. x [1]"_qs, alertWho,
+                                       u"Pagewick Error"_qs, u"1"_qs);
+        qInstallMessageHandler(nullptr);
+        QCOMPARE(sent, !to.isEmpty());
         QVERIFY(home->prompts().messageTexts().isEmpty());
-        QCOMPARE(outbox().size(), 0);
+        QCOMPARE(warnings, standardError.isEmpty() ? QStringList() : QStringList{standardError});
+        const QJsonArray mail = outbox();
+        QCOMPARE(mail.size(), to.isEmpty() ? 0 : 1);
+        if (!to.isEmpty()) {
+            const QString header = mail[0].toObject()[u"to"_qs].toString();
+            for (const QString& address : to)
+                QVERIFY2(header.contains(address), qPrintable(header));
+            QCOMPARE(header.count(u'@'), to.size());
+        }
     }
 
     void serverDownShowsTheBox()
