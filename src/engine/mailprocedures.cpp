@@ -98,14 +98,23 @@ struct Session
 
 mail::MailProfile ReadMailProfile()
 {
-    auto value = [](const char *name) {
-        return ReadRegString(HKEY_LOCAL_MACHINE, MailProfileKey, QLatin1String(name), QString());
-    };
+    // A settings file that does not read is no empty profile: taken for one, every mail would
+    // land in the Outbox and count as sent. One reading gives all four values, so they belong
+    // to one version of the file.
+    QStringList values;
+    try {
+        values = ReadRegStringsChecked(HKEY_LOCAL_MACHINE, MailProfileKey,
+                                       {QStringLiteral("Transport"), QStringLiteral("Sender"), QStringLiteral("User"),
+                                        QStringLiteral("Password")});
+    } catch (const PlatformError &e) {
+        throw mail::MailError(mail::MailError::InvalidProfile,
+                              QLatin1String("The mail profile cannot be read. ") + e.description());
+    }
     mail::MailProfile profile;
-    profile.transport = value("Transport");
-    profile.sender = value("Sender");
-    profile.user = value("User");
-    const QString stored = value("Password");
+    profile.transport = values.at(0);
+    profile.sender = values.at(1);
+    profile.user = values.at(2);
+    const QString stored = values.at(3);
     if (stored.isEmpty() || DataProtection::isProtected(stored)) {
         profile.password = stored.isEmpty() ? QString() : DataProtection::unprotect(stored);
         return profile;

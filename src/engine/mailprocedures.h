@@ -17,7 +17,9 @@ inline const QString MailProfileKey = QStringLiteral("Software\\Marrowfield\\Qui
 
 // The mail profile from the settings store; the password is recovered from its protected form.
 // A password found in the clear (typed into the settings file by hand) is written back protected
-// and used as it stands. Raises PlatformError when a protected password cannot be recovered.
+// and used as it stands. Raises PlatformError when a protected password cannot be recovered, and
+// MailError(InvalidProfile) when the settings file does not read (after a brief wait for a file
+// caught while someone rewrites it).
 mail::MailProfile ReadMailProfile();
 
 // The text of the box the senders show when the mail system fails.

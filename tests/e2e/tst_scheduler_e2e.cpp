@@ -404,6 +404,104 @@ private slots:
         smtp.waitForFinished(5000);
     }
 
+    // A second process rewrites settings.json in place, over and over, while the scheduler mails
+    // one report after another over SMTP: every mail reads the profile whole and goes to the
+    // server; none goes to the Outbox or is recorded as sent without arriving.
+    void settingsRewrittenInPlaceNeverSendMailToTheOutbox()
+    {
+        qb::test::TestProgramFolder home;
+        QVERIFY(home.isValid());
+        QDir dir(home.path());
+        for (const char *sub : {"Cache", "output", "Output", "reports"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        home.createLiveDatabase();
+        const QString original = home.file(u"reports/orders.rpt"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
+        const quint16 port = freePort();
+        QProcess smtp;
+        smtp.start(u"/usr/bin/python3"_qs, {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port),
+                                            u"-c"_qs, u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
+        QVERIFY(smtp.waitForStarted());
+        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
+        for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"0"_qs},
+                                          std::pair{"AlertWho", u"ops@example.com"_qs}})
+            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs, QStringLiteral("smtp://127.0.0.1:%1").arg(port));
+        // Schedules far behind: each runs once at every pass, one pass a second.
+        const QString cached = qb::CacheReport(original);
+        qb::Connection db;
+        for (int i = 0; i < 8; ++i)
+            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES ('sales@example.com;', ?, 'm', "
+                       "'2000-01-01', '3000-12-31', '00:00', 'Daily', ?, ?, 'Orders', ?, 'Desktop', ?, 'F')"_qs,
+                       {QStringLiteral("Run %1").arg(i), qb::FormatDate(QDate::currentDate().addDays(-300)), cached,
+                        i % 4 == 3 ? u"HTML"_qs : u"PDF"_qs, original});
+
+        // The other process saves the same settings over the file in place, as an editor does
+        // that truncates and writes: for a moment the file holds only its first half.
+        const QString stop = home.file(u"stop-rewriting"_qs);
+        QProcess rewriter;
+        rewriter.start(u"/usr/bin/python3"_qs, {u"-c"_qs, uR"(
+import os, sys, time
+path, stop = sys.argv[1], sys.argv[2]
+data = open(path, 'rb').read()
+rewrites = 0
+while not os.path.exists(stop):
+    with open(path, 'wb') as f:
+        f.write(data[:len(data) // 2])
+        f.flush()
+        time.sleep(0.002)
+        f.write(data[len(data) // 2:])
+    rewrites += 1
+    time.sleep(0.001)
+print(rewrites)
+)"_qs, qb::SettingsStorePath(), stop});
+        QVERIFY(rewriter.waitForStarted());
+
+        QProcess qbx;
+        qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
+        qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
+        QVERIFY(qbx.waitForStarted());
+        const auto successes = [&] { return rows(u"SELECT COUNT(*) FROM ReportHistory WHERE Status = 'Success'"_qs).value(0).toInt(); };
+        QVERIFY(qb::test::waitFor([&] { return successes() >= 60; }, 90));
+        QFile(stop).open(QIODevice::WriteOnly);
+        QVERIFY(rewriter.waitForFinished(10000));
+        QVERIFY2(rewriter.readAllStandardOutput().trimmed().toInt() > 1000, "the settings were hardly rewritten");
+        QCOMPARE(rows(u"SELECT ReportID, ErrMsg FROM ReportHistory WHERE Status <> 'Success'"_qs).join(u"\n"_qs), QString());
+
+        // Left half written for good, the profile cannot be read: the run fails saying so, and the
+        // alert, which cannot be read either, says why on standard error. Nothing goes to the Outbox.
+        QByteArray settings;
+        {
+            QFile file(qb::SettingsStorePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            settings = file.readAll();
+            QVERIFY(file.resize(settings.size() / 2));
+        }
+        QString errors;
+        const auto failures = [&] {
+            errors += QString::fromLocal8Bit(qbx.readAllStandardError());
+            return rows(u"SELECT ErrMsg FROM ReportHistory WHERE Status = 'Failure'"_qs);
+        };
+        QVERIFY(qb::test::waitFor([&] { return !failures().isEmpty(); }, 30));
+        QVERIFY2(failures()[0].contains(QStringLiteral("The mail profile cannot be read. The settings file \"%1\" does not read: ")
+                                             .arg(qb::SettingsStorePath())),
+                 qPrintable(failures()[0]));
+        QVERIFY(qb::test::waitFor([&] { failures(); return errors.contains(u"could not be sent"_qs); }, 10));
+        QVERIFY2(errors.contains(u"Quillbay: The alert \"Pagewick Error\" could not be sent: The mail profile cannot be read."_qs),
+                 qPrintable(errors));
+        qbx.kill();
+        qbx.waitForFinished();
+
+        QCOMPARE(QDir(home.file(u"Outbox"_qs)).entryList(QDir::Files).size(), 0);
+        const int sent = QDir(home.file(u"mail/new"_qs)).entryList(QDir::Files).size();
+        const int succeeded = successes();
+        QVERIFY2(sent >= succeeded, qPrintable(QStringLiteral("%1 mails arrived for %2 successful runs").arg(sent).arg(succeeded)));
+        smtp.terminate();
+        smtp.waitForFinished(5000);
+    }
+
     // A lock file that cannot be taken (here a directory of its name) is no other scheduler:
     // the scheduler says so on standard error, in one failure row and in one alert, asks again
     // at each poll and runs the schedules once the lock can be taken.

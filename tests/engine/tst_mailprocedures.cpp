@@ -158,6 +158,46 @@ private slots:
         }
     }
 
+    // A settings file that does not read is no empty profile: the mail fails with that reason
+    // instead of going to the Outbox, and so does its alert, which says why on standard error.
+    void unreadableProfileFailsTheMail_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::newRow("SendMailFile") << u"SendMailFile"_qs;
+        QTest::newRow("SendMailBatch") << u"SendMailBatch"_qs;
+    }
+    void unreadableProfileFailsTheMail()
+    {
+        QFETCH(QString, procedure);
+        const QString attachment = file(u"r.htm"_qs);
+        {
+            QFile settings(qb::SettingsStorePath());
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write("{\"format\": \"quillbay-settings-1\", \"keys\": {\"HKEY_LOCAL_MACHINE\\\\Software\\\\Marrowfield");
+        }
+        static QStringList warnings;
+        warnings.clear();
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+        bool sent = true;
+        if (procedure == u"SendMailFile") {
+            sent = qb::SendMailFile(u"x"_qs, u"S"_qs, u"a@example.com;"_qs, attachment);
+        } else {
+            qb::g_Recipients = {QString(), u"a@example.com"_qs};
+            qb::ClearAttachments();
+            qb::g_Attach[1] = attachment;
+            sent = qb::SendMailBatch(u"x"_qs, u"S"_qs, 1, 1);
+        }
+        qInstallMessageHandler(nullptr);
+        QVERIFY(!sent);
+        QVERIFY(home->prompts().messageTexts().isEmpty());
+        QVERIFY(!QDir(home->file(u"Outbox"_qs)).exists() || QDir(home->file(u"Outbox"_qs)).isEmpty());
+        const QString reason = QStringLiteral("The mail profile cannot be read. The settings file \"%1\" does not read: "
+                                              "unterminated string at line 1, column 85 [-2147024809]")
+                                   .arg(qb::SettingsStorePath());
+        QCOMPARE(warnings, QStringList{u"Quillbay: The alert \"Pagewick Error\" could not be sent: "_qs + reason
+                                       + u". It said: An error occured in SendMailBatch. "_qs + reason});
+    }
+
     void serverDownShowsTheBox()
     {
         deadServer();
