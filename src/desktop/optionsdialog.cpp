@@ -152,8 +152,8 @@ void OptionsDialog::cmdSave_Click()
                         {QStringLiteral("CRWPath"), txtcrwpath->text()},
                         {QStringLiteral("AlertWho"), txtAl->text()}});
     } catch (const PlatformError &e) {
-        MsgBox(QLatin1String("The settings were not saved. ") + e.description() + u'.',
-               MessageButtons::OK, MessageIcon::Exclamation);
+        MsgBox(QLatin1String("The settings were not saved. ") + e.description() + u'.', MessageButtons::OK,
+               MessageIcon::Exclamation);
         return;
     }
     g_Poll = poll;

@@ -42,14 +42,14 @@ public:
             mail::MailMessage mail = session.outbox().add();
             mail.setSubject(subject);
             mail.setText(message);
-            for (const QString& recipient : RecipientEntries(mailToList))
+            for (const QString &recipient : RecipientEntries(mailToList))
                 mail.recipients().add(recipient);
             mail.recipients().resolve(session.addressBook());
-            mail::Attachment& attachment = mail.attachments().add();
+            mail::Attachment &attachment = mail.attachments().add();
             attachment.position = 1 + int(message.size());
             attachment.source = filePath;
             mail.send();
-        } catch (const report::ReportError&) {
+        } catch (const report::ReportError &) {
             throw;
         } catch (...) {
             const ErrorInfo error = describeError(std::current_exception());

@@ -80,11 +80,11 @@ bool failed(std::exception_ptr error, bool alert)
 
 // An alert is the last word on a failure: when it cannot go out, standard error keeps both why
 // and what it would have said.
-bool alertFailed(std::exception_ptr error, const QString& subject, const QString& body)
+bool alertFailed(std::exception_ptr error, const QString &subject, const QString &body)
 {
     const ErrorInfo failure = describeError(error);
-    TellStandardError(QStringLiteral("The alert \"%1\" could not be sent: %2. It said: %3")
-                          .arg(subject, failure.text(), body));
+    TellStandardError(
+        QStringLiteral("The alert \"%1\" could not be sent: %2. It said: %3").arg(subject, failure.text(), body));
     return failed(error, false);
 }
 
@@ -145,10 +145,10 @@ QStringList SplitRecipientList(const QString &list)
     return recipients;
 }
 
-QStringList RecipientEntries(const QString& list)
+QStringList RecipientEntries(const QString &list)
 {
     QStringList entries;
-    for (const QString& entry : list.split(u';'))
+    for (const QString &entry : list.split(u';'))
         if (!entry.trimmed().isEmpty())
             entries << entry.trimmed();
     return entries;
@@ -210,32 +210,29 @@ bool SendMail(const QString &Body, const QString &Recipient, const QString &Subj
         message.setText(Body);
         const QStringList entries = RecipientEntries(Recipient);
         if (entries.isEmpty())
-            throw mail::MailError(
-                mail::MailError::UnresolvedRecipient,
-                QStringLiteral("The alert address is empty (Tools > Options sets it)"));
+            throw mail::MailError(mail::MailError::UnresolvedRecipient,
+                                  QStringLiteral("The alert address is empty (Tools > Options sets it)"));
         // One stale name must not keep the alert from the others.
         QStringList leftOut;
-        for (const QString& entry : entries) {
+        for (const QString &entry : entries) {
             try {
                 s.session.addressBook().resolve(entry);
                 message.recipients().add(entry);
-            } catch (const mail::MailError& e) {
+            } catch (const mail::MailError &e) {
                 if (e.number() != mail::MailError::UnresolvedRecipient)
                     throw;
                 leftOut << e.description();
             }
         }
         if (message.recipients().count() == 0)
-            throw mail::MailError(mail::MailError::UnresolvedRecipient,
-                                  leftOut.join(QLatin1String("; ")));
+            throw mail::MailError(mail::MailError::UnresolvedRecipient, leftOut.join(QLatin1String("; ")));
         if (!HighFlag.isEmpty())
             message.setImportance(mail::Importance::High);
         message.recipients().resolve(s.session.addressBook());
         message.send();
-        for (const QString& reason : leftOut)
+        for (const QString &reason : leftOut)
             TellStandardError(
-                QStringLiteral("The alert \"%1\" did not go to one of its recipients: %2")
-                    .arg(Subject, reason));
+                QStringLiteral("The alert \"%1\" did not go to one of its recipients: %2").arg(Subject, reason));
         return true;
     } catch (...) {
         return alertFailed(std::current_exception(), Subject, Body);

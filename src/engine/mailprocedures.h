@@ -59,7 +59,7 @@ QStringList SplitRecipientList(const QString &list);
 
 // Every entry of a recipient list: each text between ";" that is not blank, trimmed, whether or
 // not the last one has its ";". What the engine's mail destination and the alerts send to.
-QStringList RecipientEntries(const QString& list);
+QStringList RecipientEntries(const QString &list);
 
 // The mail procedures as the runs call them.
 class ProgramMail final : public RunMail

@@ -12,26 +12,20 @@
 
 namespace qb {
 
-QString SchedulerLock::lockFileName()
-{
-    return QStringLiteral("qbx-scheduler.lock");
-}
+QString SchedulerLock::lockFileName() { return QStringLiteral("qbx-scheduler.lock"); }
 
-SchedulerLock::SchedulerLock(const QString& programDir)
+SchedulerLock::SchedulerLock(const QString &programDir)
     : m_path(QDir(programDir).filePath(lockFileName()))
 {
 }
 
-SchedulerLock::~SchedulerLock()
-{
-    release();
-}
+SchedulerLock::~SchedulerLock() { release(); }
 
-SchedulerLock::State SchedulerLock::fail(const char* what, int error)
+SchedulerLock::State SchedulerLock::fail(const char *what, int error)
 {
-    m_failure = QStringLiteral("The scheduler lock file \"%1\" cannot be %2: %3")
-                    .arg(QDir::toNativeSeparators(m_path), QLatin1String(what),
-                         QString::fromLocal8Bit(std::strerror(error)));
+    m_failure =
+        QStringLiteral("The scheduler lock file \"%1\" cannot be %2: %3")
+            .arg(QDir::toNativeSeparators(m_path), QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
     return State::Failed;
 }
 

@@ -18,10 +18,10 @@ public:
         Failed,        // the lock cannot be taken at all (failureText() says why)
     };
 
-    explicit SchedulerLock(const QString& programDir);
+    explicit SchedulerLock(const QString &programDir);
     ~SchedulerLock();
-    SchedulerLock(const SchedulerLock&) = delete;
-    SchedulerLock& operator=(const SchedulerLock&) = delete;
+    SchedulerLock(const SchedulerLock &) = delete;
+    SchedulerLock &operator=(const SchedulerLock &) = delete;
 
     // Takes the lock when it is free; never waits. Held once taken, until release().
     State acquire();
@@ -31,13 +31,13 @@ public:
     void release();
 
     // Why the last acquire() gave Failed: the lock file and the system's reason.
-    const QString& failureText() const { return m_failure; }
-    const QString& path() const { return m_path; }
+    const QString &failureText() const { return m_failure; }
+    const QString &path() const { return m_path; }
 
     static QString lockFileName();
 
 private:
-    State fail(const char* what, int error);
+    State fail(const char *what, int error);
 
     QString m_path;
     QString m_failure;

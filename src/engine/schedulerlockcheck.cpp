@@ -24,11 +24,10 @@ struct LockState
     QString reported; // the failure last said, until the lock is taken again
 };
 
-void reportFailure(LockAsker asker, const QString& failure)
+void reportFailure(LockAsker asker, const QString &failure)
 {
-    const ErrorInfo error{
-        EngineError::PathFileAccessNumber,
-        failure + QLatin1String(". No schedule or package runs until it can be taken.")};
+    const ErrorInfo error{EngineError::PathFileAccessNumber,
+                          failure + QLatin1String(". No schedule or package runs until it can be taken.")};
     TellStandardError(error.text() + QLatin1String(" The scheduler asks again at each poll."));
     const RunContext run = ProgramRunContext();
     const QDateTime now = run.now();
@@ -38,17 +37,15 @@ void reportFailure(LockAsker asker, const QString& failure)
             AddHistory(run.connStr, 0, now, QStringLiteral("Failure"), error.description);
         } else {
             Connection db(run.connStr);
-            db.execute(
-                QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, ErrMsg) "
-                               "VALUES (?, ?, ?, ?)"),
-                {QString(), BatchHistoryStamp(now), QStringLiteral("F"), error.description});
+            db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, ErrMsg) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {QString(), BatchHistoryStamp(now), QStringLiteral("F"), error.description});
         }
     });
     IgnoringFailure([&] {
         if (run.mail)
             SendErrorAlert(*run.mail, run.alertWho,
-                           asker == LockAsker::Schedchk ? QStringLiteral("Schedchk")
-                                                        : QStringLiteral("BatchReport"),
+                           asker == LockAsker::Schedchk ? QStringLiteral("Schedchk") : QStringLiteral("BatchReport"),
                            error);
     });
 }

@@ -4,7 +4,7 @@
 
 namespace qb {
 
-void TellStandardError(const QString& text)
+void TellStandardError(const QString &text)
 {
     qWarning().noquote() << QLatin1String("Quillbay:") << text;
 }

@@ -57,8 +57,9 @@ MainOutcome Main(const QString &commandLine)
         try {
             return convert(text);
         } catch (const EngineError &e) {
-            throw EngineError(e.number(), QStringLiteral("%1: the setting %2 holds \"%3\"")
-                                              .arg(e.description(), QLatin1String(name), text));
+            throw EngineError(
+                e.number(),
+                QStringLiteral("%1: the setting %2 holds \"%3\"").arg(e.description(), QLatin1String(name), text));
         }
     };
     auto store = [](const char *name, const QString &value) {
@@ -97,8 +98,7 @@ MainOutcome Main(const QString &commandLine)
         [] { g_ConnStr = BuildConnStr(); },
         [] { g_MailBatch = QStringLiteral("T"); },
         [&] {
-            g_Poll = converted("Poll", setting("Poll", QStringLiteral("15")),
-                               [](const QString &t) { return CInt(t); });
+            g_Poll = converted("Poll", setting("Poll", QStringLiteral("15")), [](const QString &t) { return CInt(t); });
         },
         [&] { g_OutputDir = setting("Output", folder + QLatin1String("/Output/")); },
         [&] { g_CRWPath = setting("CRWPath", QString()); },
@@ -158,9 +158,8 @@ MainOutcome Main(const QString &commandLine)
                 continue;
             }
             if (error.number == SettingsStore::UnreadableError) {
-                error.description +=
-                    QLatin1String(". Nothing was changed: mend the file, or move it away to set "
-                                  "the program up anew");
+                error.description += QLatin1String(". Nothing was changed: mend the file, or move it away to set "
+                                                   "the program up anew");
                 // A scheduler started at log-on has nobody at its screen.
                 TellStandardError(error.text());
             }

@@ -18,7 +18,7 @@ constexpr int LockWaitMs = 10000;
 const QLatin1String FormatTag("quillbay-settings-1");
 
 // The existing spelling of a name in obj that matches name without regard to letter case.
-QString existingName(const QJsonObject& obj, const QString& name)
+QString existingName(const QJsonObject &obj, const QString &name)
 {
     for (auto it = obj.begin(); it != obj.end(); ++it)
         if (it.key().compare(name, Qt::CaseInsensitive) == 0)
@@ -27,7 +27,7 @@ QString existingName(const QJsonObject& obj, const QString& name)
 }
 
 // "line 3, column 14" of a byte offset, as a text editor counts them.
-QString placeOf(const QByteArray& bytes, int offset)
+QString placeOf(const QByteArray &bytes, int offset)
 {
     const QByteArray before = bytes.left(offset);
     const int line = int(before.count('\n')) + 1;
@@ -35,7 +35,7 @@ QString placeOf(const QByteArray& bytes, int offset)
     return QStringLiteral("line %1, column %2").arg(line).arg(column);
 }
 
-QString shown(const QString& path)
+QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
@@ -43,7 +43,7 @@ QString shown(const QString& path)
 
 SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
 
-QString SettingsStore::normalKeyPath(const QString& keyPath)
+QString SettingsStore::normalKeyPath(const QString &keyPath)
 {
     QString path = keyPath;
     path.replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -63,8 +63,7 @@ SettingsStore::Contents SettingsStore::readOnce() const
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return {{},
-                QStringLiteral("%1 at %2").arg(error.errorString(), placeOf(bytes, error.offset))};
+        return {{}, QStringLiteral("%1 at %2").arg(error.errorString(), placeOf(bytes, error.offset))};
     if (!doc.isObject())
         return {{}, QStringLiteral("it holds no JSON object")};
     if (doc.object().value(QLatin1String("format")).toString() != FormatTag)
@@ -91,8 +90,8 @@ SettingsStore::Contents SettingsStore::read() const
     }
 }
 
-std::optional<QString> SettingsStore::textIn(const QJsonObject& keys, const QString& keyPath,
-                                             const QString& valueName) const
+std::optional<QString> SettingsStore::textIn(const QJsonObject &keys, const QString &keyPath,
+                                             const QString &valueName) const
 {
     const QString key = existingName(keys, normalKeyPath(keyPath));
     if (key.isEmpty())
@@ -107,31 +106,31 @@ std::optional<QString> SettingsStore::textIn(const QJsonObject& keys, const QStr
     return value.toString();
 }
 
-bool SettingsStore::keyExists(const QString& keyPath) const
+bool SettingsStore::keyExists(const QString &keyPath) const
 {
     return !existingName(read().keys, normalKeyPath(keyPath)).isEmpty();
 }
 
-std::optional<QString> SettingsStore::readText(const QString& keyPath,
-                                               const QString& valueName) const
+std::optional<QString> SettingsStore::readText(const QString &keyPath, const QString &valueName) const
 {
     return textIn(read().keys, keyPath, valueName);
 }
 
-std::optional<QString> SettingsStore::readTextChecked(const QString& keyPath, const QString& valueName) const
+std::optional<QString> SettingsStore::readTextChecked(const QString &keyPath, const QString &valueName) const
 {
     return readTextsChecked(keyPath, {valueName}).first();
 }
 
-QList<std::optional<QString>> SettingsStore::readTextsChecked(const QString& keyPath,
-                                                              const QStringList& valueNames) const
+QList<std::optional<QString>> SettingsStore::readTextsChecked(const QString &keyPath,
+                                                              const QStringList &valueNames) const
 {
     const Contents contents = read();
     if (!contents.fault.isEmpty())
-        throw PlatformError(UnreadableError, QStringLiteral("The settings file \"%1\" does not read: %2")
-                                                 .arg(shown(m_filePath), contents.fault));
+        throw PlatformError(
+            UnreadableError,
+            QStringLiteral("The settings file \"%1\" does not read: %2").arg(shown(m_filePath), contents.fault));
     QList<std::optional<QString>> texts;
-    for (const QString& name : valueNames)
+    for (const QString &name : valueNames)
         texts << textIn(contents.keys, keyPath, name);
     return texts;
 }
@@ -142,34 +141,29 @@ bool SettingsStore::failed(QString reason)
     return false;
 }
 
-template <class Change> bool SettingsStore::change(Change&& changeKeys)
+template <class Change> bool SettingsStore::change(Change &&changeKeys)
 {
     m_error.clear();
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath()))
-        return failed(QStringLiteral("The folder \"%1\" of the settings file cannot be made")
-                          .arg(shown(info.absolutePath())));
+        return failed(
+            QStringLiteral("The folder \"%1\" of the settings file cannot be made").arg(shown(info.absolutePath())));
     QLockFile lock(m_filePath + QLatin1String(".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(LockWaitMs)) {
         if (lock.error() == QLockFile::LockFailedError)
-            return failed(
-                QStringLiteral(
-                    "The settings file \"%1\" is being written by another process: its lock "
-                    "\"%1.lock\" was not freed within %2 seconds")
-                    .arg(shown(m_filePath))
-                    .arg(LockWaitMs / 1000));
-        return failed(
-            QStringLiteral(
-                "The settings lock \"%1.lock\" cannot be made: the folder is not writable")
-                .arg(shown(m_filePath)));
+            return failed(QStringLiteral("The settings file \"%1\" is being written by another process: its lock "
+                                         "\"%1.lock\" was not freed within %2 seconds")
+                              .arg(shown(m_filePath))
+                              .arg(LockWaitMs / 1000));
+        return failed(QStringLiteral("The settings lock \"%1.lock\" cannot be made: the folder is not writable")
+                          .arg(shown(m_filePath)));
     }
 
     Contents contents = read();
     if (!contents.fault.isEmpty())
-        return failed(
-            QStringLiteral("The settings file \"%1\" does not read: %2; it is left as it is")
-                .arg(shown(m_filePath), contents.fault));
+        return failed(QStringLiteral("The settings file \"%1\" does not read: %2; it is left as it is")
+                          .arg(shown(m_filePath), contents.fault));
     changeKeys(contents.keys);
 
     QJsonObject doc;
@@ -188,7 +182,7 @@ template <class Change> bool SettingsStore::change(Change&& changeKeys)
 
 namespace {
 // The key's object in keys, created when missing; returns its spelling.
-QString ensureKey(QJsonObject& keys, const QString& keyPath)
+QString ensureKey(QJsonObject &keys, const QString &keyPath)
 {
     const QString normal = SettingsStore::normalKeyPath(keyPath);
     QString key = existingName(keys, normal);
@@ -199,8 +193,7 @@ QString ensureKey(QJsonObject& keys, const QString& keyPath)
     return key;
 }
 
-void setValue(QJsonObject& keys, const QString& keyPath, const QString& valueName,
-              const QJsonValue& value)
+void setValue(QJsonObject &keys, const QString &keyPath, const QString &valueName, const QJsonValue &value)
 {
     const QString key = ensureKey(keys, keyPath);
     QJsonObject values = keys.value(key).toObject();
@@ -210,36 +203,33 @@ void setValue(QJsonObject& keys, const QString& keyPath, const QString& valueNam
 }
 } // namespace
 
-bool SettingsStore::createKey(const QString& keyPath)
+bool SettingsStore::createKey(const QString &keyPath)
 {
     if (normalKeyPath(keyPath).isEmpty())
         return failed(QStringLiteral("A settings key needs a name"));
-    return change([&](QJsonObject& keys) { ensureKey(keys, keyPath); });
+    return change([&](QJsonObject &keys) { ensureKey(keys, keyPath); });
 }
 
-bool SettingsStore::writeText(const QString& keyPath, const QString& valueName,
-                              const QString& value)
+bool SettingsStore::writeText(const QString &keyPath, const QString &valueName, const QString &value)
 {
     return writeTexts(keyPath, {{valueName, value}});
 }
 
-bool SettingsStore::writeTexts(const QString& keyPath,
-                               const QList<std::pair<QString, QString>>& values)
+bool SettingsStore::writeTexts(const QString &keyPath, const QList<std::pair<QString, QString>> &values)
 {
     if (normalKeyPath(keyPath).isEmpty())
         return failed(QStringLiteral("A settings key needs a name"));
-    return change([&](QJsonObject& keys) {
-        for (const auto& [name, value] : values)
+    return change([&](QJsonObject &keys) {
+        for (const auto &[name, value] : values)
             setValue(keys, keyPath, name, value);
     });
 }
 
-bool SettingsStore::writeNumber(const QString& keyPath, const QString& valueName, qint64 value)
+bool SettingsStore::writeNumber(const QString &keyPath, const QString &valueName, qint64 value)
 {
     if (normalKeyPath(keyPath).isEmpty())
         return failed(QStringLiteral("A settings key needs a name"));
-    return change(
-        [&](QJsonObject& keys) { setValue(keys, keyPath, valueName, static_cast<double>(value)); });
+    return change([&](QJsonObject &keys) { setValue(keys, keyPath, valueName, static_cast<double>(value)); });
 }
 
 } // namespace qb

@@ -33,30 +33,30 @@ public:
 
     explicit SettingsStore(QString filePath);
 
-    const QString& filePath() const { return m_filePath; }
+    const QString &filePath() const { return m_filePath; }
 
-    bool keyExists(const QString& keyPath) const;
+    bool keyExists(const QString &keyPath) const;
     // The text of the value; nothing when the key or the value is missing or not text, and
     // nothing when the file does not read.
-    std::optional<QString> readText(const QString& keyPath, const QString& valueName) const;
+    std::optional<QString> readText(const QString &keyPath, const QString &valueName) const;
     // The same, but a file that exists and does not read raises PlatformError(UnreadableError)
     // that names the file and the fault.
-    std::optional<QString> readTextChecked(const QString& keyPath, const QString& valueName) const;
+    std::optional<QString> readTextChecked(const QString &keyPath, const QString &valueName) const;
     // Several values of one key from one reading of the file, checked the same way; a value that
     // is missing or not text is nothing.
-    QList<std::optional<QString>> readTextsChecked(const QString& keyPath, const QStringList& valueNames) const;
+    QList<std::optional<QString>> readTextsChecked(const QString &keyPath, const QStringList &valueNames) const;
 
     // Each returns false when the change could not be stored; errorString() then says why. A
     // file that does not read is left as it is and nothing is written.
-    bool createKey(const QString& keyPath);
-    bool writeText(const QString& keyPath, const QString& valueName, const QString& value);
-    bool writeNumber(const QString& keyPath, const QString& valueName, qint64 value);
+    bool createKey(const QString &keyPath);
+    bool writeText(const QString &keyPath, const QString &valueName, const QString &value);
+    bool writeNumber(const QString &keyPath, const QString &valueName, qint64 value);
     // Several values of one key in one write: all of them are stored, or none.
-    bool writeTexts(const QString& keyPath, const QList<std::pair<QString, QString>>& values);
-    const QString& errorString() const { return m_error; }
+    bool writeTexts(const QString &keyPath, const QList<std::pair<QString, QString>> &values);
+    const QString &errorString() const { return m_error; }
 
     // Key paths written with backslashes, without empty parts: "A\\B\\" and "a\b" name one key.
-    static QString normalKeyPath(const QString& keyPath);
+    static QString normalKeyPath(const QString &keyPath);
 
 private:
     struct Contents
@@ -66,9 +66,8 @@ private:
     };
     Contents readOnce() const;
     Contents read() const;
-    std::optional<QString> textIn(const QJsonObject& keys, const QString& keyPath,
-                                  const QString& valueName) const;
-    template <class Change> bool change(Change&& changeKeys);
+    std::optional<QString> textIn(const QJsonObject &keys, const QString &keyPath, const QString &valueName) const;
+    template <class Change> bool change(Change &&changeKeys);
     bool failed(QString reason);
 
     QString m_filePath;

@@ -65,7 +65,8 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-        QVERIFY2(errors.contains(QLatin1String("Quillbay: Quillbay encountred an error. Type mismatch: the setting Poll holds \"often\" [13]")),
+        QVERIFY2(errors.contains(QLatin1String(
+                     "Quillbay: Quillbay encountred an error. Type mismatch: the setting Poll holds \"often\" [13]")),
                  qPrintable(errors));
     }
 
@@ -83,7 +84,8 @@ private slots:
         QFETCH(QStringList, arguments);
         QTemporaryDir home;
         QTemporaryDir config;
-        const QByteArray damaged = R"({"format": "quillbay-settings-1", "keys": {"HKEY_LOCAL_MACHINE\\Software\\Marrowfield\\Quillbay":
+        const QByteArray damaged =
+            R"({"format": "quillbay-settings-1", "keys": {"HKEY_LOCAL_MACHINE\\Software\\Marrowfield\\Quillbay":
     {"FirstRun": "False", "Poll": "30", "AlertWho": "ops@example.com",}}}
 )";
         const QString path = home.filePath(QStringLiteral("settings.json"));
@@ -99,13 +101,16 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-        QVERIFY2(errors.contains(QStringLiteral("Quillbay: The settings file \"%1\" does not read: object is missing after a comma "
-                                                "at line 2, column 71. Nothing was changed").arg(path)),
+        QVERIFY2(errors.contains(
+                     QStringLiteral("Quillbay: The settings file \"%1\" does not read: object is missing after a comma "
+                                    "at line 2, column 71. Nothing was changed")
+                         .arg(path)),
                  qPrintable(errors));
         QFile settings(path);
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), damaged);
-        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("settings.json*")}, QDir::Files), QStringList{QStringLiteral("settings.json")});
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("settings.json*")}, QDir::Files),
+                 QStringList{QStringLiteral("settings.json")});
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("PagewickLive.dat"))));
         QVERIFY(!QFile::exists(config.filePath(QStringLiteral("autostart/quillbay-qbx.desktop"))));
     }

@@ -210,8 +210,10 @@ private slots:
     {
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("settings file damaged") << "damaged" << "does not read: object is missing after a comma at line 1, column";
-        QTest::newRow("settings lock held") << "locked" << "is being written by another process";
+        QTest::newRow("settings file damaged") << "damaged"
+                                               << "does not read: object is missing after a comma at line 1, column";
+        QTest::newRow("settings lock held") << "locked"
+                                            << "is being written by another process";
     }
     void saveThatCannotBeStoredSaysSoAndStaysOpen()
     {
@@ -241,7 +243,8 @@ private slots:
 
         const QStringList boxes = rig.fx.prompts().messageTexts();
         QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes[0].startsWith(QStringLiteral("The settings were not saved. The settings file \"%1\" ").arg(SettingsStorePath())),
+        QVERIFY2(boxes[0].startsWith(
+                     QStringLiteral("The settings were not saved. The settings file \"%1\" ").arg(SettingsStorePath())),
                  qPrintable(boxes[0]));
         QVERIFY2(boxes[0].contains(reason), qPrintable(boxes[0]));
         QCOMPARE(rig.fx.prompts().shown()[0].icon, MessageIcon::Exclamation);

@@ -295,13 +295,12 @@ private slots:
         qb::test::TestProgramFolder home;
         QVERIFY(home.isValid());
         QDir dir(home.path());
-        for (const char* sub : {"Cache", "output", "Output", "reports", "got"})
+        for (const char *sub : {"Cache", "output", "Output", "reports", "got"})
             QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
         home.createLiveDatabase();
         const QString original = home.file(u"reports/orders.rpt"_qs);
         QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"),
-                            home.file(u"reports/sales.db"_qs)));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
         {
             QFile book(home.file(u"AddressBook.vcf"_qs));
             QVERIFY(book.open(QIODevice::WriteOnly));
@@ -313,22 +312,19 @@ private slots:
         const quint16 port = freePort();
         QProcess smtp;
         smtp.start(u"/usr/bin/python3"_qs,
-                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs,
-                    QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
+                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
                     u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
         QVERIFY(smtp.waitForStarted());
         QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
-        for (const auto& [name, value] :
-             {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
-              std::pair{"AlertWho", u"Operations;Board;"_qs}})
+        for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
+                                          std::pair{"AlertWho", u"Operations;Board;"_qs}})
             qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
         qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
                            QStringLiteral("smtp://127.0.0.1:%1").arg(port));
         const QString today = qb::FormatDate(QDate::currentDate());
         const QString cached = qb::CacheReport(original);
         qb::Connection db;
-        const auto addSchedule = [&](const QString& subject, const QString& format,
-                                     const QString& sendTo) {
+        const auto addSchedule = [&](const QString &subject, const QString &format, const QString &sendTo) {
             db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, "
                        u"EndDate, RunAt, Frequency, NextRun, "
                        "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
@@ -341,43 +337,36 @@ private slots:
         addSchedule(u"Two Excel"_qs, u"MS Excel"_qs, u"a@example.com; b@example.com;"_qs);
         const int unknown = addSchedule(u"Unknown"_qs, u"Rich Text"_qs, u"Nobody;"_qs);
 
-        const auto start = [&](QProcess& qbx) {
-            qbx.setProcessEnvironment(
-                qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
-            qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs,
-                      {u"-sched"_qs});
+        const auto start = [&](QProcess &qbx) {
+            qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
+            qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
             return qbx.waitForStarted();
         };
         const auto mail = [&] { return readMail(home.file(u"mail"_qs), home.file(u"got"_qs)); };
         QProcess qbx;
         QVERIFY(start(qbx));
-        QVERIFY2(
-            qb::test::waitFor(
-                [&] { return !messageWithSubject(mail(), u"Pagewick Error"_qs).isEmpty(); }, 60),
-            qPrintable(QString::fromLocal8Bit(qbx.readAllStandardError())));
+        QVERIFY2(qb::test::waitFor([&] { return !messageWithSubject(mail(), u"Pagewick Error"_qs).isEmpty(); }, 60),
+                 qPrintable(QString::fromLocal8Bit(qbx.readAllStandardError())));
         qbx.kill();
         qbx.waitForFinished();
 
         const QJsonArray got = mail();
-        for (const QString& subject : {u"Two PDF"_qs, u"Two Excel"_qs}) {
+        for (const QString &subject : {u"Two PDF"_qs, u"Two Excel"_qs}) {
             const QJsonObject m = messageWithSubject(got, subject);
             QCOMPARE(m.value(u"rcpt"_qs).toString(), u"a@example.com, b@example.com"_qs);
             QCOMPARE(m.value(u"files"_qs).toArray().size(), 1);
         }
         const QStringList failure =
-            rows(u"SELECT ErrMsg FROM ReportHistory WHERE ReportID = ? AND Status = 'Failure'"_qs,
-                 {unknown});
+            rows(u"SELECT ErrMsg FROM ReportHistory WHERE ReportID = ? AND Status = 'Failure'"_qs, {unknown});
         QVERIFY(!failure.isEmpty());
-        QVERIFY2(
-            failure[0].contains(u"The recipient \"Nobody\" is not a name in the address book"_qs),
-            qPrintable(failure[0]));
+        QVERIFY2(failure[0].contains(u"The recipient \"Nobody\" is not a name in the address book"_qs),
+                 qPrintable(failure[0]));
         QVERIFY2(!failure[0].contains(u"["_qs), qPrintable(failure[0]));
         const QJsonObject alert = messageWithSubject(got, u"Pagewick Error"_qs);
         QCOMPARE(alert.value(u"rcpt"_qs).toString(), u"ops@example.com, board@example.com"_qs);
         const QString body = alert.value(u"body"_qs).toString().trimmed();
         QVERIFY2(body.startsWith(u"An error occured in Schedchk. "_qs), qPrintable(body));
-        QVERIFY2(body.endsWith(u"is not a name in the address book [-2147221233]"_qs),
-                 qPrintable(body));
+        QVERIFY2(body.endsWith(u"is not a name in the address book [-2147221233]"_qs), qPrintable(body));
         QCOMPARE(body.count(u'['), 1);
 
         // No alert address: the alert cannot go anywhere, and standard error says so.
@@ -393,11 +382,9 @@ private slots:
                      30),
                  qPrintable(errors));
         QVERIFY2(
-            errors.contains(
-                u"Quillbay: The alert \"Pagewick Error\" could not be sent: The alert address is empty"_qs),
+            errors.contains(u"Quillbay: The alert \"Pagewick Error\" could not be sent: The alert address is empty"_qs),
             qPrintable(errors));
-        QVERIFY2(errors.contains(u"It said: An error occured in Schedchk. "_qs),
-                 qPrintable(errors));
+        QVERIFY2(errors.contains(u"It said: An error occured in Schedchk. "_qs), qPrintable(errors));
         again.kill();
         again.waitForFinished();
         smtp.terminate();
@@ -420,20 +407,24 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
         const quint16 port = freePort();
         QProcess smtp;
-        smtp.start(u"/usr/bin/python3"_qs, {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port),
-                                            u"-c"_qs, u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
+        smtp.start(u"/usr/bin/python3"_qs,
+                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
+                    u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
         QVERIFY(smtp.waitForStarted());
         QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
         for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"0"_qs},
                                           std::pair{"AlertWho", u"ops@example.com"_qs}})
             qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
-        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs, QStringLiteral("smtp://127.0.0.1:%1").arg(port));
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
+                           QStringLiteral("smtp://127.0.0.1:%1").arg(port));
         // Schedules far behind: each runs once at every pass, one pass a second.
         const QString cached = qb::CacheReport(original);
         qb::Connection db;
         for (int i = 0; i < 8; ++i)
-            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
-                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES ('sales@example.com;', ?, 'm', "
+            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, "
+                       u"NextRun, "
+                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES ('sales@example.com;', "
+                       "?, 'm', "
                        "'2000-01-01', '3000-12-31', '00:00', 'Daily', ?, ?, 'Orders', ?, 'Desktop', ?, 'F')"_qs,
                        {QStringLiteral("Run %1").arg(i), qb::FormatDate(QDate::currentDate().addDays(-300)), cached,
                         i % 4 == 3 ? u"HTML"_qs : u"PDF"_qs, original});
@@ -456,19 +447,23 @@ while not os.path.exists(stop):
     rewrites += 1
     time.sleep(0.001)
 print(rewrites)
-)"_qs, qb::SettingsStorePath(), stop});
+)"_qs,
+                                                qb::SettingsStorePath(), stop});
         QVERIFY(rewriter.waitForStarted());
 
         QProcess qbx;
         qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
         qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
         QVERIFY(qbx.waitForStarted());
-        const auto successes = [&] { return rows(u"SELECT COUNT(*) FROM ReportHistory WHERE Status = 'Success'"_qs).value(0).toInt(); };
+        const auto successes = [&] {
+            return rows(u"SELECT COUNT(*) FROM ReportHistory WHERE Status = 'Success'"_qs).value(0).toInt();
+        };
         QVERIFY(qb::test::waitFor([&] { return successes() >= 60; }, 90));
         QFile(stop).open(QIODevice::WriteOnly);
         QVERIFY(rewriter.waitForFinished(10000));
         QVERIFY2(rewriter.readAllStandardOutput().trimmed().toInt() > 1000, "the settings were hardly rewritten");
-        QCOMPARE(rows(u"SELECT ReportID, ErrMsg FROM ReportHistory WHERE Status <> 'Success'"_qs).join(u"\n"_qs), QString());
+        QCOMPARE(rows(u"SELECT ReportID, ErrMsg FROM ReportHistory WHERE Status <> 'Success'"_qs).join(u"\n"_qs),
+                 QString());
 
         // Left half written for good, the profile cannot be read: the run fails saying so, and the
         // alert, which cannot be read either, says why on standard error. Nothing goes to the Outbox.
@@ -485,11 +480,18 @@ print(rewrites)
             return rows(u"SELECT ErrMsg FROM ReportHistory WHERE Status = 'Failure'"_qs);
         };
         QVERIFY(qb::test::waitFor([&] { return !failures().isEmpty(); }, 30));
-        QVERIFY2(failures()[0].contains(QStringLiteral("The mail profile cannot be read. The settings file \"%1\" does not read: ")
-                                             .arg(qb::SettingsStorePath())),
+        QVERIFY2(failures()[0].contains(
+                     QStringLiteral("The mail profile cannot be read. The settings file \"%1\" does not read: ")
+                         .arg(qb::SettingsStorePath())),
                  qPrintable(failures()[0]));
-        QVERIFY(qb::test::waitFor([&] { failures(); return errors.contains(u"could not be sent"_qs); }, 10));
-        QVERIFY2(errors.contains(u"Quillbay: The alert \"Pagewick Error\" could not be sent: The mail profile cannot be read."_qs),
+        QVERIFY(qb::test::waitFor(
+            [&] {
+                failures();
+                return errors.contains(u"could not be sent"_qs);
+            },
+            10));
+        QVERIFY2(errors.contains(
+                     u"Quillbay: The alert \"Pagewick Error\" could not be sent: The mail profile cannot be read."_qs),
                  qPrintable(errors));
         qbx.kill();
         qbx.waitForFinished();
@@ -497,7 +499,8 @@ print(rewrites)
         QCOMPARE(QDir(home.file(u"Outbox"_qs)).entryList(QDir::Files).size(), 0);
         const int sent = QDir(home.file(u"mail/new"_qs)).entryList(QDir::Files).size();
         const int succeeded = successes();
-        QVERIFY2(sent >= succeeded, qPrintable(QStringLiteral("%1 mails arrived for %2 successful runs").arg(sent).arg(succeeded)));
+        QVERIFY2(sent >= succeeded,
+                 qPrintable(QStringLiteral("%1 mails arrived for %2 successful runs").arg(sent).arg(succeeded)));
         smtp.terminate();
         smtp.waitForFinished(5000);
     }
@@ -510,41 +513,36 @@ print(rewrites)
         qb::test::TestProgramFolder home;
         QVERIFY(home.isValid());
         QDir dir(home.path());
-        for (const char* sub : {"Cache", "output", "Output", "reports"})
+        for (const char *sub : {"Cache", "output", "Output", "reports"})
             QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
         home.createLiveDatabase();
         const QString original = home.file(u"reports/orders.rpt"_qs);
         QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"),
-                            home.file(u"reports/sales.db"_qs)));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
         const quint16 port = freePort();
         QProcess smtp;
         smtp.start(u"/usr/bin/python3"_qs,
-                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs,
-                    QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
+                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
                     u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
         QVERIFY(smtp.waitForStarted());
         QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
-        for (const auto& [name, value] :
-             {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
-              std::pair{"AlertWho", u"ops@example.com"_qs}})
+        for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
+                                          std::pair{"AlertWho", u"ops@example.com"_qs}})
             qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
         qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
                            QStringLiteral("smtp://127.0.0.1:%1").arg(port));
         const QString today = qb::FormatDate(QDate::currentDate());
         qb::Connection db;
-        db.execute(
-            u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, "
-            u"Frequency, NextRun, "
-            "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
-            "('sales@example.com;', 'Orders', "
-            "'m', ?, '3000-12-31', '00:00', 'Daily', ?, ?, 'Orders', 'PDF', 'Desktop', ?, 'F')"_qs,
-            {today, today, qb::CacheReport(original), original});
+        db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, "
+                   u"Frequency, NextRun, "
+                   "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
+                   "('sales@example.com;', 'Orders', "
+                   "'m', ?, '3000-12-31', '00:00', 'Daily', ?, ?, 'Orders', 'PDF', 'Desktop', ?, 'F')"_qs,
+                   {today, today, qb::CacheReport(original), original});
         QVERIFY(dir.mkdir(u"qbx-scheduler.lock"_qs));
 
         QProcess qbx;
-        qbx.setProcessEnvironment(
-            qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
+        qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
         qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
         QVERIFY(qbx.waitForStarted());
         QString errors;
@@ -553,8 +551,7 @@ print(rewrites)
             return errors;
         };
         const auto mail = [&] { return readMail(home.file(u"mail"_qs), home.file(u"mail"_qs)); };
-        QVERIFY2(qb::test::waitFor([&] { return mail().size() >= 1; }, 30),
-                 qPrintable(readErrors()));
+        QVERIFY2(qb::test::waitFor([&] { return mail().size() >= 1; }, 30), qPrintable(readErrors()));
         QTest::qWait(4000); // several polls, each asking for the lock again
         QVERIFY2(readErrors().contains(u"qbx-scheduler.lock\" cannot be opened: Is a directory"_qs),
                  qPrintable(errors));
@@ -564,28 +561,21 @@ print(rewrites)
         const QJsonObject alert = got.at(0).toObject();
         QCOMPARE(alert.value(u"subject"_qs).toString(), u"Pagewick Error"_qs);
         QVERIFY(alert.value(u"to"_qs).toString().contains(u"ops@example.com"_qs));
-        QVERIFY2(
-            alert.value(u"body"_qs)
-                .toString()
-                .contains(
-                    u"Is a directory. No schedule or package runs until it can be taken. [75]"_qs),
-            qPrintable(alert.value(u"body"_qs).toString()));
-        const QStringList failures = rows(
-            u"SELECT ErrMsg FROM ReportHistory UNION ALL SELECT ErrMsg FROM ReportBatchHstry"_qs);
+        QVERIFY2(alert.value(u"body"_qs)
+                     .toString()
+                     .contains(u"Is a directory. No schedule or package runs until it can be taken. [75]"_qs),
+                 qPrintable(alert.value(u"body"_qs).toString()));
+        const QStringList failures =
+            rows(u"SELECT ErrMsg FROM ReportHistory UNION ALL SELECT ErrMsg FROM ReportBatchHstry"_qs);
         QCOMPARE(failures.size(), 1);
         QVERIFY(failures[0].contains(u"Is a directory"_qs));
 
         QVERIFY(dir.rmdir(u"qbx-scheduler.lock"_qs));
         QVERIFY2(qb::test::waitFor(
-                     [&] {
-                         return !rows(u"SELECT 1 FROM ReportHistory WHERE Status = 'Success'"_qs)
-                                     .isEmpty();
-                     },
-                     20),
+                     [&] { return !rows(u"SELECT 1 FROM ReportHistory WHERE Status = 'Success'"_qs).isEmpty(); }, 20),
                  qPrintable(readErrors()));
         QVERIFY(qb::test::waitFor([&] { return mail().size() == 2; }, 10));
-        QCOMPARE(messageWithSubject(mail(), u"Orders"_qs).value(u"to"_qs).toString(),
-                 u"sales@example.com"_qs);
+        QCOMPARE(messageWithSubject(mail(), u"Orders"_qs).value(u"to"_qs).toString(), u"sales@example.com"_qs);
         QCOMPARE(qbx.state(), QProcess::Running);
         qbx.kill();
         qbx.waitForFinished();

@@ -105,12 +105,10 @@ private slots:
         QTest::addColumn<QStringList>("to"); // empty: nothing is sent
         QTest::addColumn<QString>("standardError");
         const QStringList both{u"ops@example.com"_qs, u"board@example.com"_qs};
-        QTest::newRow("two names as the ... button leaves them")
-            << u"Operations;Board;"_qs << both << QString();
+        QTest::newRow("two names as the ... button leaves them") << u"Operations;Board;"_qs << both << QString();
         QTest::newRow("two addresses, the last without ;")
             << u"ops@example.com; board@example.com"_qs << both << QString();
-        QTest::newRow("one address")
-            << u"ops@example.com"_qs << QStringList{u"ops@example.com"_qs} << QString();
+        QTest::newRow("one address") << u"ops@example.com"_qs << QStringList{u"ops@example.com"_qs} << QString();
         QTest::newRow("one name unknown")
             << u"Operations;Nobody;"_qs << QStringList{u"ops@example.com"_qs}
             << u"Quillbay: The alert \"Pagewick Error\" did not go to one of its recipients: "
@@ -134,16 +132,14 @@ private slots:
         QFETCH(QString, standardError);
         QFile book(home->file(u"AddressBook.vcf"_qs));
         QVERIFY(book.open(QIODevice::WriteOnly));
-        book.write(
-            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Operations\r\nEMAIL:ops@example.com\r\nEND:VCARD\r\n"
-            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n");
+        book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Operations\r\nEMAIL:ops@example.com\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n");
         book.close();
         static QStringList warnings;
         warnings.clear();
-        qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
-        const bool sent = qb::SendMail(u"An error occured in Schedchk. x [1]"_qs, alertWho,
-                                       u"Pagewick Error"_qs, u"1"_qs);
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+        const bool sent =
+            qb::SendMail(u"An error occured in Schedchk. x [1]"_qs, alertWho, u"Pagewick Error"_qs, u"1"_qs);
         qInstallMessageHandler(nullptr);
         QCOMPARE(sent, !to.isEmpty());
         QVERIFY(home->prompts().messageTexts().isEmpty());
@@ -152,7 +148,7 @@ private slots:
         QCOMPARE(mail.size(), to.isEmpty() ? 0 : 1);
         if (!to.isEmpty()) {
             const QString header = mail[0].toObject()[u"to"_qs].toString();
-            for (const QString& address : to)
+            for (const QString &address : to)
                 QVERIFY2(header.contains(address), qPrintable(header));
             QCOMPARE(header.count(u'@'), to.size());
         }
@@ -173,7 +169,8 @@ private slots:
         {
             QFile settings(qb::SettingsStorePath());
             QVERIFY(settings.open(QIODevice::WriteOnly));
-            settings.write("{\"format\": \"quillbay-settings-1\", \"keys\": {\"HKEY_LOCAL_MACHINE\\\\Software\\\\Marrowfield");
+            settings.write(
+                "{\"format\": \"quillbay-settings-1\", \"keys\": {\"HKEY_LOCAL_MACHINE\\\\Software\\\\Marrowfield");
         }
         static QStringList warnings;
         warnings.clear();
@@ -191,11 +188,12 @@ private slots:
         QVERIFY(!sent);
         QVERIFY(home->prompts().messageTexts().isEmpty());
         QVERIFY(!QDir(home->file(u"Outbox"_qs)).exists() || QDir(home->file(u"Outbox"_qs)).isEmpty());
-        const QString reason = QStringLiteral("The mail profile cannot be read. The settings file \"%1\" does not read: "
-                                              "unterminated string at line 1, column 85 [-2147024809]")
-                                   .arg(qb::SettingsStorePath());
-        QCOMPARE(warnings, QStringList{u"Quillbay: The alert \"Pagewick Error\" could not be sent: "_qs + reason
-                                       + u". It said: An error occured in SendMailBatch. "_qs + reason});
+        const QString reason =
+            QStringLiteral("The mail profile cannot be read. The settings file \"%1\" does not read: "
+                           "unterminated string at line 1, column 85 [-2147024809]")
+                .arg(qb::SettingsStorePath());
+        QCOMPARE(warnings, QStringList{u"Quillbay: The alert \"Pagewick Error\" could not be sent: "_qs + reason +
+                                       u". It said: An error occured in SendMailBatch. "_qs + reason});
     }
 
     void serverDownShowsTheBox()

@@ -146,8 +146,7 @@ private slots:
         // What the Options dialog's address-book button leaves in the box.
         QTest::newRow("name picked from the book") << u"Operations;"_qs << ops;
         QTest::newRow("two names picked from the book")
-            << u"Operations;Audit;"_qs
-            << QStringList{u"ops@example.com"_qs, u"audit@example.com"_qs};
+            << u"Operations;Audit;"_qs << QStringList{u"ops@example.com"_qs, u"audit@example.com"_qs};
     }
     void alertWithHighImportance()
     {

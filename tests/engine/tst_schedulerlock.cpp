@@ -129,10 +129,9 @@ private slots:
         QTest::addColumn<QString>("folder"); // relative to a temporary folder
         QTest::addColumn<bool>("lockIsADirectory");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("folder missing")
-            << u"gone/quillbay"_qs << false << u"cannot be opened: No such file or directory"_qs;
-        QTest::newRow("a directory of that name")
-            << QString() << true << u"cannot be opened: Is a directory"_qs;
+        QTest::newRow("folder missing") << u"gone/quillbay"_qs << false
+                                        << u"cannot be opened: No such file or directory"_qs;
+        QTest::newRow("a directory of that name") << QString() << true << u"cannot be opened: Is a directory"_qs;
     }
     void aLockThatCannotBeTakenSaysWhy()
     {
@@ -170,30 +169,22 @@ private slots:
         qb::g_AlertWho = u"ops@example.com"_qs;
         {
             qb::Connection db;
-            db.execute(
-                QStringLiteral(
-                    "INSERT INTO ReportScheduler (StartDate, EndDate, RunAt, Frequency, NextRun, "
-                    "ReportPath, Format, LoginReq) VALUES ('2024-01-01', '3000-12-31', '09:00', "
-                    "'Daily', '2024-03-05', ?, 'PDF', 'F')"),
-                {home.file(QStringLiteral("gone.rpt"))});
+            db.execute(QStringLiteral("INSERT INTO ReportScheduler (StartDate, EndDate, RunAt, Frequency, NextRun, "
+                                      "ReportPath, Format, LoginReq) VALUES ('2024-01-01', '3000-12-31', '09:00', "
+                                      "'Daily', '2024-03-05', ?, 'PDF', 'F')"),
+                       {home.file(QStringLiteral("gone.rpt"))});
         }
-        const auto rows = [](const QString& sql) {
-            return qb::test::queryRows(qb::Connection().database(), sql);
-        };
-        const auto alerts = [&] {
-            return QDir(home.file(u"Outbox"_qs)).entryList({u"*.eml"_qs}, QDir::Files).size();
-        };
+        const auto rows = [](const QString &sql) { return qb::test::queryRows(qb::Connection().database(), sql); };
+        const auto alerts = [&] { return QDir(home.file(u"Outbox"_qs)).entryList({u"*.eml"_qs}, QDir::Files).size(); };
         QVERIFY(QDir(home.path()).mkdir(SchedulerLock::lockFileName()));
 
         for (int tick = 0; tick < 3; ++tick) {
             QVERIFY(!qb::BatchReport());
             qb::Schedchk();
         }
-        const QStringList batchRows =
-            rows(u"SELECT ReportID, Success, ErrMsg FROM ReportBatchHstry"_qs);
+        const QStringList batchRows = rows(u"SELECT ReportID, Success, ErrMsg FROM ReportBatchHstry"_qs);
         QCOMPARE(batchRows.size(), 1);
-        QVERIFY2(batchRows[0].startsWith(u"|F|The scheduler lock file"_qs),
-                 qPrintable(batchRows[0]));
+        QVERIFY2(batchRows[0].startsWith(u"|F|The scheduler lock file"_qs), qPrintable(batchRows[0]));
         QVERIFY(batchRows[0].contains(u"Is a directory"_qs));
         QCOMPARE(rows(u"SELECT COUNT(*) FROM ReportHistory"_qs), QStringList{u"0"_qs});
         QCOMPARE(alerts(), 1);
@@ -201,8 +192,7 @@ private slots:
         QVERIFY(QDir(home.path()).rmdir(SchedulerLock::lockFileName()));
         qb::Schedchk();
         // The schedule ran (and failed on its missing report file), under its own id.
-        QCOMPARE(rows(u"SELECT ReportID, Status FROM ReportHistory"_qs),
-                 QStringList{u"1|Failure"_qs});
+        QCOMPARE(rows(u"SELECT ReportID, Status FROM ReportHistory"_qs), QStringList{u"1|Failure"_qs});
     }
 };
 

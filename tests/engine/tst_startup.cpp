@@ -280,11 +280,19 @@ private slots:
                 .arg(QLatin1String(error), QLatin1String(name), QLatin1String(value))
                 .arg(number);
         };
-        QTest::newRow("Poll not a number, editor") << QString() << "Poll" << "fifteen" << box("Type mismatch", "Poll", "fifteen", 13);
-        QTest::newRow("Poll not a number, scheduler") << "-sched" << "Poll" << "fifteen" << box("Type mismatch", "Poll", "fifteen", 13);
-        QTest::newRow("Poll empty") << "-sched" << "Poll" << "" << box("Type mismatch", "Poll", "", 13);
-        QTest::newRow("Poll too large") << "-sched" << "Poll" << "40000" << box("Overflow", "Poll", "40000", 6);
-        QTest::newRow("FirstRun neither word nor number") << QString() << "FirstRun" << "maybe" << box("Type mismatch", "FirstRun", "maybe", 13);
+        QTest::newRow("Poll not a number, editor") << QString() << "Poll"
+                                                   << "fifteen" << box("Type mismatch", "Poll", "fifteen", 13);
+        QTest::newRow("Poll not a number, scheduler") << "-sched"
+                                                      << "Poll"
+                                                      << "fifteen" << box("Type mismatch", "Poll", "fifteen", 13);
+        QTest::newRow("Poll empty") << "-sched"
+                                    << "Poll"
+                                    << "" << box("Type mismatch", "Poll", "", 13);
+        QTest::newRow("Poll too large") << "-sched"
+                                        << "Poll"
+                                        << "40000" << box("Overflow", "Poll", "40000", 6);
+        QTest::newRow("FirstRun neither word nor number") << QString() << "FirstRun"
+                                                          << "maybe" << box("Type mismatch", "FirstRun", "maybe", 13);
     }
     void badSettingsEndTheProcessWithTheErrorBox()
     {
@@ -320,7 +328,8 @@ private slots:
         QFETCH(QString, commandLine);
         TestProgramFolder home;
         const QByteArray damaged = "{\"format\": \"quillbay-settings-1\", \"keys\": {\n"
-                                   "  \"HKEY_LOCAL_MACHINE\\\\Software\\\\Marrowfield\\\\Quillbay\": {\"FirstRun\": \"False\", \"Poll\": \"30\",}\n}}\n";
+                                   "  \"HKEY_LOCAL_MACHINE\\\\Software\\\\Marrowfield\\\\Quillbay\": {\"FirstRun\": "
+                                   "\"False\", \"Poll\": \"30\",}\n}}\n";
         {
             QFile file(SettingsStorePath());
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -330,11 +339,12 @@ private slots:
         QVERIFY(outcome.shouldEnd());
         QVERIFY(!home.mainWindow());
         QCOMPARE(home.prompts().messageTexts(),
-                 QStringList{QStringLiteral("Quillbay encountred an error. The settings file \"%1\" does not read: object is "
-                                            "missing after a comma at line 2, column 93. Nothing was changed: mend the file, "
-                                            "or move it away to set the program up anew [%2]")
-                                 .arg(SettingsStorePath())
-                                 .arg(SettingsStore::UnreadableError)});
+                 QStringList{
+                     QStringLiteral("Quillbay encountred an error. The settings file \"%1\" does not read: object is "
+                                    "missing after a comma at line 2, column 93. Nothing was changed: mend the file, "
+                                    "or move it away to set the program up anew [%2]")
+                         .arg(SettingsStorePath())
+                         .arg(SettingsStore::UnreadableError)});
         QCOMPARE(contents(SettingsStorePath()), damaged);
         QVERIFY(!QFile::exists(home.autostartFile()));
         QVERIFY(!QFile::exists(home.file(QStringLiteral("PagewickLive.dat"))));

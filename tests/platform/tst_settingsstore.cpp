@@ -78,10 +78,11 @@ private slots:
         QTest::newRow("stray comma") << head + "\n}}}" << u"object is missing after a comma at line 2, column 1"_qs;
         QTest::newRow("cut short") << head.left(40) << u"unterminated string at line 1, column 40"_qs;
         QTest::newRow("empty") << QByteArray("\n") << u"it is empty"_qs;
-        QTest::newRow("another format") << QByteArray("{\"format\": \"other\"}") << u"its \"format\" is not \"quillbay-settings-1\""_qs;
+        QTest::newRow("another format") << QByteArray("{\"format\": \"other\"}")
+                                        << u"its \"format\" is not \"quillbay-settings-1\""_qs;
         QTest::newRow("not an object") << QByteArray("[1, 2]") << u"it holds no JSON object"_qs;
-        QTest::newRow("keys not an object") << QByteArray("{\"format\": \"quillbay-settings-1\", \"keys\": 3}")
-                                            << u"its \"keys\" is not an object"_qs;
+        QTest::newRow("keys not an object")
+            << QByteArray("{\"format\": \"quillbay-settings-1\", \"keys\": 3}") << u"its \"keys\" is not an object"_qs;
     }
     void damagedFileIsAnErrorAndStaysUntouched()
     {
@@ -98,11 +99,13 @@ private slots:
             QFAIL("a damaged file read as settings");
         } catch (const qb::PlatformError &e) {
             QCOMPARE(e.number(), SettingsStore::UnreadableError);
-            QCOMPARE(e.description(), QStringLiteral("The settings file \"%1\" does not read: %2").arg(storePath(), fault));
+            QCOMPARE(e.description(),
+                     QStringLiteral("The settings file \"%1\" does not read: %2").arg(storePath(), fault));
         }
         QVERIFY(!store.writeText(u"K"_qs, u"V"_qs, u"x"_qs));
-        QCOMPARE(store.errorString(),
-                 QStringLiteral("The settings file \"%1\" does not read: %2; it is left as it is").arg(storePath(), fault));
+        QCOMPARE(
+            store.errorString(),
+            QStringLiteral("The settings file \"%1\" does not read: %2; it is left as it is").arg(storePath(), fault));
         QFile kept(storePath());
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);
