@@ -57,6 +57,13 @@ const Button Buttons[DeskToolbarPositions] = {
     {"Options", "Configuration options", DeskPicture::Options},
     {"Help", "View online help", DeskPicture::Help},
 };
+// The main window placed the frame while it was smaller; grown to its designed size it moves
+// back inside the area where the area is large enough, so no edge hangs out of sight.
+void keepInside(QWidget &frame, const QSize &area)
+{
+    auto inside = [](int at, int length, int room) { return length <= room ? qBound(0, at, room - length) : at; };
+    frame.move(inside(frame.x(), frame.width(), area.width()), inside(frame.y(), frame.height(), area.height()));
+}
 } // namespace
 
 FrmDesk::FrmDesk(int index, FrmMain &main, QWidget *parent)
@@ -181,6 +188,8 @@ void FrmDesk::showEvent(QShowEvent *event)
         frame->resize(twips::toPixels(WindowWidth), twips::toPixels(WindowHeight));
         if (m_indexText == QLatin1String("1") && g_DeskCount == 1)
             frame->move(twips::toPixels(1), twips::toPixels(1));
+        else if (frame->parentWidget())
+            keepInside(*frame, frame->parentWidget()->size());
     }
 }
 

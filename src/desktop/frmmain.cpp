@@ -384,8 +384,8 @@ void FrmMain::mnuDetails_Click() { ViewDetails(activeDesk()); }
 void FrmMain::bldDetails(const QString &folderName) { ShowFolderDetails(activeDesk(), folderName); }
 void FrmMain::batchDetails(const QString &batchName) { ShowPackageDetails(activeDesk(), batchName); }
 
-// Commands whose windows and procedures are built with the desk windows, the history window,
-// the wizards and the package commands; they reach them from here once those exist.
+// The schedule commands, on the active desk window's selected item or the history window's
+// selected node.
 void FrmMain::mnuDesign_Click() { OpenScheduleDesign().fromDesk(ActiveDesk()); }
 void FrmMain::mnuExec_Click() { RunScheduleNow().fromHistory(SelectedHistoryNode(), ReloadHistoryWindow); }
 void FrmMain::mnuDel_Click() { DeleteSchedule().fromHistory(SelectedHistoryNode(), ReloadHistoryWindow); }

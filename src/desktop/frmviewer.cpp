@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -58,9 +57,6 @@ KeyedTree *newTree(const char *name)
     auto *tree = new KeyedTree;
     tree->setObjectName(QLatin1String(name));
     tree->setFont(QFont(QStringLiteral("Verdana"), 8));
-    // A long error text scrolls into view instead of being cut off.
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     HistoryPictures::install(*tree);
     return tree;
 }

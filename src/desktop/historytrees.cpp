@@ -7,6 +7,8 @@
 
 #include <QVariant>
 
+#include <functional>
+
 namespace qb {
 
 namespace {
@@ -41,26 +43,33 @@ int id(const QSqlRecord &row, const char *column)
     return row.value(QString::fromLatin1(column)).toInt();
 }
 
+// A frequency node for each Frequency of the table, groups and rows in the order they were
+// first stored; addRows gets each group's key and its rows (the named columns).
+void addFrequencyGroups(KeyedTree &tree, Connection &db, const QString &table, const QString &columns,
+                        const std::function<void(const QString &, const QList<QSqlRecord> &)> &addRows)
+{
+    const QList<QSqlRecord> frequencies =
+        SelectRows(db, QStringLiteral("SELECT Frequency FROM %1 GROUP BY Frequency ORDER BY MIN(ReportID)").arg(table));
+    int i = 0;
+    for (const QSqlRecord &frequencyRow : frequencies) {
+        const QVariant frequency = frequencyRow.value(0);
+        addNode(tree, QString(), frequency.toString() + QString::number(++i), frequency.toString(), Frequency,
+                FrequencySelected, HistoryNodeKind::Frequency, 0);
+        const QString rows = QStringLiteral("SELECT %1 FROM %2 WHERE Frequency IS ? ORDER BY ReportID");
+        addRows(lastChild(tree, QString()), SelectRows(db, rows.arg(columns, table), {frequency}));
+    }
+}
+
 } // namespace
 
 void HistoryTrees::buildSchedules(KeyedTree &tree)
 {
     tree.clearNodes();
     Connection db;
-    // Groups and schedules in the order they were first stored.
-    const QList<QSqlRecord> frequencies = SelectRows(
-        db, QStringLiteral("SELECT Frequency FROM ReportScheduler GROUP BY Frequency ORDER BY MIN(ReportID)"));
-    int i = 0, j = 0, k = 0;
-    for (const QSqlRecord &frequencyRow : frequencies) {
-        const QVariant frequency = frequencyRow.value(0);
-        addNode(tree, QString(), frequency.toString() + QString::number(++i), frequency.toString(), Frequency,
-                FrequencySelected, HistoryNodeKind::Frequency, 0);
-        const QString frequencyKey = lastChild(tree, QString());
-        const QList<QSqlRecord> schedules =
-            SelectRows(db,
-                       QStringLiteral("SELECT ReportTitle, ReportID, ReportPath, NextRun FROM ReportScheduler "
-                                      "WHERE Frequency IS ? ORDER BY ReportID"),
-                       {frequency});
+    int j = 0, k = 0;
+    addFrequencyGroups(tree, db, QStringLiteral("ReportScheduler"),
+                       QStringLiteral("ReportTitle, ReportID, ReportPath, NextRun"),
+                       [&](const QString &frequencyKey, const QList<QSqlRecord> &schedules) {
         for (const QSqlRecord &schedule : schedules) {
             const int reportId = id(schedule, "ReportID");
             const QString reportIdText = QString::number(reportId);
@@ -91,26 +100,17 @@ void HistoryTrees::buildSchedules(KeyedTree &tree)
                         failed ? Failure : Run, failed ? Failure : Run, HistoryNodeKind::Run, reportId);
             }
         }
-    }
+    });
 }
 
 void HistoryTrees::buildPackages(KeyedTree &tree)
 {
     tree.clearNodes();
     Connection db;
-    const QList<QSqlRecord> frequencies =
-        SelectRows(db, QStringLiteral("SELECT Frequency FROM ReportBatch GROUP BY Frequency ORDER BY MIN(ReportID)"));
-    int i = 0, j = 0, k = 0;
-    for (const QSqlRecord &frequencyRow : frequencies) {
-        const QVariant frequency = frequencyRow.value(0);
-        addNode(tree, QString(), frequency.toString() + QString::number(++i), frequency.toString(), Frequency,
-                FrequencySelected, HistoryNodeKind::Frequency, 0);
-        const QString frequencyKey = lastChild(tree, QString());
-        const QList<QSqlRecord> packages =
-            SelectRows(db,
-                       QStringLiteral("SELECT ReportID, NextRunDate, BatchName, RunTime FROM ReportBatch "
-                                      "WHERE Frequency IS ? ORDER BY ReportID"),
-                       {frequency});
+    int j = 0, k = 0;
+    addFrequencyGroups(tree, db, QStringLiteral("ReportBatch"),
+                       QStringLiteral("ReportID, NextRunDate, BatchName, RunTime"),
+                       [&](const QString &frequencyKey, const QList<QSqlRecord> &packages) {
         for (const QSqlRecord &package : packages) {
             const int reportId = id(package, "ReportID");
             const QString name = FieldText(package, "BatchName");
@@ -151,7 +151,7 @@ void HistoryTrees::buildPackages(KeyedTree &tree)
                         HistoryNodeKind::PackageReport, reportId, id(member, "DetailID"));
             }
         }
-    }
+    });
 }
 
 HistorySelection HistoryTrees::roleOf(const KeyedTree &tree, const QString &key)

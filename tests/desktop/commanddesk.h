@@ -3,13 +3,11 @@
 #include "desktop/commands/deskcommands.h"
 #include "desktop/commands/deskhost.h"
 #include "desktop/commands/desklisting.h"
-#include "desktop/deskwindow.h"
-#include "desktop/widgets/keyeditemlist.h"
 #include "engine/globals.h"
+#include "listdesk.h"
 
 #include <QPoint>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <memory>
@@ -19,21 +17,14 @@ class RecordingDeskHost;
 
 // A desk window as the commands see it, over a real keyed item list: what the commands do to it
 // is read back from the list, its caption, its folder id and its toolbar state.
-class CommandDesk final : public QWidget, public qb::DeskWindow
+class CommandDesk final : public ListDesk
 {
 public:
     CommandDesk(RecordingDeskHost &host, const QString &folderId);
 
-    int deskIndex() const override { return 1; }
-    QString caption() const override { return m_caption; }
-    void setCaption(const QString &caption) override { m_caption = caption; }
-    QString folderId() const override { return m_folderId; }
-    void setFolderId(const QString &folderId) override { m_folderId = folderId; }
-    qb::KeyedItemList *list() const override { return m_list; }
-    QWidget *widget() override { return this; }
     void ComAction(int Action) override;
-    void OpenPackage(const QString &Key) override { qb::AddPackageReportItems(*m_list, Key); }
-    void AddBatches() override { qb::AddPackageItems(*m_list); }
+    void OpenPackage(const QString &Key) override { qb::AddPackageReportItems(*list(), Key); }
+    void AddBatches() override { qb::AddPackageItems(*list()); }
     void lsvDesk_DblClick() override { ++doubleClicks; }
     void setToolbarButtonEnabled(int position, bool enabled) override { m_buttons.at(position) = enabled; }
     bool toolbarButtonEnabled(int position) const override { return m_buttons.at(position); }
@@ -42,9 +33,6 @@ public:
 
 private:
     RecordingDeskHost &m_host;
-    qb::KeyedItemList *m_list;
-    QString m_caption = QStringLiteral("Desktop");
-    QString m_folderId;
     std::array<bool, 12> m_buttons{};
 };
 
@@ -80,9 +68,8 @@ public:
 };
 
 inline CommandDesk::CommandDesk(RecordingDeskHost &host, const QString &folderId)
-    : m_host(host), m_list(new qb::KeyedItemList(this)), m_folderId(folderId)
+    : ListDesk(1, QStringLiteral("Desktop"), folderId), m_host(host)
 {
-    m_list->setObjectName(QStringLiteral("lsvDesk"));
 }
 
 inline void CommandDesk::ComAction(int Action)

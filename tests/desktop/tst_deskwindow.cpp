@@ -165,6 +165,8 @@ private slots:
         FrmDesk *second = e.open();
         QCOMPARE(e.frame(second)->size(), e.frame(d)->size());
         QVERIFY(e.frame(second)->pos() != QPoint(0, 0));
+        // Placed while it was small, the window grown to its size still lies inside the area.
+        QVERIFY(e.frame(second)->parentWidget()->rect().contains(e.frame(second)->geometry()));
         QVERIFY(e.fx.prompts().shown().isEmpty());
     }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QtTest>
 
@@ -89,6 +90,40 @@ private slots:
         list.setView(KeyedItemList::SmallIcons);
         QVERIFY(icons->model()->index(1, 0).data(Qt::DecorationRole).isNull());
         QVERIFY(!icons->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+    }
+
+    // Icons arranged along the top lie side by side in a row; along the left, one below the other.
+    void iconsFollowTheirArrangement_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("arrange");
+        QTest::addColumn<bool>("inARow");
+        QTest::newRow("large icons from the top") << int(KeyedItemList::LargeIcons) << int(KeyedItemList::ArrangeTop)
+                                                  << true;
+        QTest::newRow("large icons from the left")
+            << int(KeyedItemList::LargeIcons) << int(KeyedItemList::ArrangeLeft) << false;
+        QTest::newRow("small icons from the left")
+            << int(KeyedItemList::SmallIcons) << int(KeyedItemList::ArrangeLeft) << false;
+        QTest::newRow("list") << int(KeyedItemList::List) << int(KeyedItemList::ArrangeTop) << false;
+    }
+    void iconsFollowTheirArrangement()
+    {
+        QFETCH(int, view);
+        QFETCH(int, arrange);
+        QFETCH(bool, inARow);
+        KeyedItemList list;
+        list.resize(500, 400);
+        list.setPicture(1, colour(Qt::yellow));
+        for (int i = 1; i <= 3; ++i)
+            list.addItem(QStringLiteral("f^%1").arg(i), QStringLiteral("Folder %1").arg(i), 1);
+        list.setArrange(KeyedItemList::Arrange(arrange));
+        list.setView(KeyedItemList::View(view));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QRect first = list.itemRect(QStringLiteral("f^1"));
+        const QRect second = list.itemRect(QStringLiteral("f^2"));
+        QCOMPARE(second.top() == first.top() && second.left() > first.left(), inARow);
+        QCOMPARE(second.left() == first.left() && second.top() > first.top(), !inARow);
     }
 
     void columnsFitTheirTexts()
@@ -219,6 +254,20 @@ private slots:
         tree.removeNode(QStringLiteral("1^Sales"));
         QVERIFY(!tree.contains(QStringLiteral("2^Sales")));
         QCOMPARE(tree.nodeCount(), 1);
+    }
+
+    void treeScrollsToALongNameInsteadOfCuttingIt()
+    {
+        KeyedTree tree;
+        tree.resize(160, 200);
+        tree.addNode({}, QStringLiteral("Desktop"), QStringLiteral("Desktop"), 3);
+        const QString name = QStringLiteral("Archive of the long quarterly reports");
+        tree.addNode(QStringLiteral("Desktop"), QStringLiteral("1^A"), name, 4);
+        tree.expandNode(QStringLiteral("Desktop"));
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QVERIFY(tree.columnWidth(0) > tree.fontMetrics().horizontalAdvance(name));
+        QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
     }
 
     void treeRightClickSelectsTheNodeUnderTheMouse()

@@ -23,7 +23,7 @@ private slots:
         g_AlertWho = QStringLiteral("reports-admin@example.org");
         FrmMain window;
         window.setProcessEnd([] {});
-        window.resize(900, 560);
+        window.resize(1000, 660);
         window.setTimerEnabled(false);
         window.setStatusPanelText(2, QStringLiteral("Quillbay - On Demand...On Time..."));
         window.show();
@@ -33,8 +33,8 @@ private slots:
         window.mnuPollInt_Click();
         const QList<QMdiSubWindow *> children = window.mdiArea()->subWindowList(QMdiArea::CreationOrder);
         QCOMPARE(children.size(), 2);
-        children[0]->setGeometry(12, 12, 520, 330);
-        children[1]->move(300, 150);
+        // The desk window at its designed size, the dialog over its lower right corner.
+        children[1]->move(420, 380);
         window.mdiArea()->setActiveSubWindow(children[1]);
         QTest::qWait(50);
 

@@ -15,13 +15,15 @@ constexpr int FolderPicture = 4;
 const QString SubFolders =
     QStringLiteral("SELECT FolderName, FolderID FROM Folders WHERE Parent = ? ORDER BY FolderID");
 
-void addFolderNode(KeyedTree &tree, const QString &parentKey, RecordSet &rs)
+// Adds the folder of the record set's row under parentKey; gives the new node's key.
+QString addFolderNode(KeyedTree &tree, const QString &parentKey, RecordSet &rs)
 {
     const qint64 id = rs.field(QStringLiteral("FolderID")).toLongLong();
     const QString name = rs.text(QStringLiteral("FolderName"));
     const QString key = FolderNodeKey(id, name);
     tree.addNode(parentKey, key, name, FolderPicture);
     tree.setNodeData(key, id);
+    return key;
 }
 } // namespace
 
@@ -78,13 +80,10 @@ void BuildFolderTree(KeyedTree &tree)
     tree.addNode(QString(), RootNodeKey, DesktopName, RootPicture);
     tree.setNodeData(RootNodeKey, 0);
     for (RecordSet top(SubFolders, {0}); !top.eof(); top.moveNext()) {
-        addFolderNode(tree, RootNodeKey, top);
-        const QString topKey =
-            FolderNodeKey(top.field(QStringLiteral("FolderID")).toLongLong(), top.text(QStringLiteral("FolderName")));
+        const QString topKey = addFolderNode(tree, RootNodeKey, top);
         for (RecordSet second(SubFolders, {top.field(QStringLiteral("FolderID"))}); !second.eof(); second.moveNext()) {
-            addFolderNode(tree, topKey, second);
-            const int id = second.field(QStringLiteral("FolderID")).toInt();
-            AddChildFolderNodes(tree, id, FolderNodeKey(id, second.text(QStringLiteral("FolderName"))));
+            const QString secondKey = addFolderNode(tree, topKey, second);
+            AddChildFolderNodes(tree, second.field(QStringLiteral("FolderID")).toInt(), secondKey);
         }
     }
 }

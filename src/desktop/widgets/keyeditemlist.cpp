@@ -429,12 +429,11 @@ void KeyedItemList::applyView()
         const bool large = m_view == LargeIcons;
         m_icons->setViewMode(large ? QListView::IconMode : QListView::ListMode);
         m_icons->setIconSize(large ? QSize(LargeIconPixels, LargeIconPixels) : QSize(SmallIconPixels, SmallIconPixels));
-        // Large icons fill columns from the top or rows from the left; small icons run in rows
-        // and the list presentation in columns.
+        // Icons arranged along the top fill rows from the left, as a file manager shows them;
+        // arranged along the left side they fill columns from the top, like the list
+        // presentation.
         QListView::Flow flow = QListView::LeftToRight;
-        if (large)
-            flow = m_arrange == ArrangeTop ? QListView::TopToBottom : QListView::LeftToRight;
-        else if (m_view == List)
+        if (m_view == List || m_arrange == ArrangeLeft)
             flow = QListView::TopToBottom;
         m_icons->setFlow(flow);
         m_icons->setWrapping(true);
