@@ -481,7 +481,6 @@ void FrmMain::refreshWindowList()
     if (children.isEmpty())
         return;
     QAction *dash = windows->addSeparator();
-    dash->setText(QStringLiteral("-"));
     dash->setObjectName(QLatin1String(WindowListName));
     int number = 0;
     for (QMdiSubWindow *child : children) {

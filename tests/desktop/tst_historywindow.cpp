@@ -54,7 +54,7 @@ class HistoryWindowTest : public QObject
         QStringList texts;
         for (QAction *action : menu(menuName)->actions())
             if (action->isVisible())
-                texts << action->text();
+                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         return texts;
     }
     // A right click on a node; the pop-up it showed, hidden again, or null.

@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(tray->contextMenu(), w.menu("mnutb"));
         QStringList captions;
         for (QAction *a : w.menu("mnutb")->actions())
-            captions << a->text();
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, (QStringList{"Load Editor...", "Exit", "-", "Cancel Menu"}));
         w.window.setTrayVisible(true);
         if (!QSystemTrayIcon::isSystemTrayAvailable())
@@ -422,7 +422,7 @@ private slots:
         for (QAction *a : w.menu("mnuWin")->actions()) {
             if (a->objectName() != QLatin1String("mnuWinList"))
                 continue;
-            listed << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+            listed << (a->isSeparator() ? QStringLiteral("-") : a->text()) + (a->isChecked() ? QStringLiteral(" *") : QString());
             if (a->text() == QLatin1String("&1 Reports"))
                 first = a;
         }
