@@ -1,13 +1,20 @@
 #include "editors/programeditors.h"
 
 #include "desktop/frmmain.h"
+#include "editors/frmpar.h"
+#include "engine/enginereport.h"
 
 namespace qb {
 
-EditorWindows ProgramEditors(FrmMain &)
+EditorWindows ProgramEditors(FrmMain &main)
 {
-    // Each editor window adds its opener here as it lands.
-    return EditorWindows{};
+    EditorWindows windows;
+    // Over the report the opener left as the current one.
+    windows.parameterDialog = [&main](KeyedItemList *openerList) {
+        if (g_CrReport)
+            FrmPar::ShowModal(g_CrReport, openerList, &main);
+    };
+    return windows;
 }
 
 } // namespace qb

@@ -7,6 +7,7 @@
 #include "report/application.h"
 #include "report/exportsinks.h"
 #include "report/report.h"
+#include "report/selectionformula.h"
 
 namespace qb {
 
@@ -74,6 +75,15 @@ void EngineReportSession::clearCurrentValueAndRange(int k)
     m_report->ParameterFields().Item(k).ClearCurrentValueAndRange();
 }
 
+QVariantList EngineReportSession::parameterDefaultValues(int k) const
+{
+    const report::ParameterFieldDefinition &field = m_report->ParameterFields().Item(k);
+    QVariantList values;
+    for (int n = 1; n <= field.NumberOfDefaultValues(); ++n)
+        values << field.DefaultValue(n);
+    return values;
+}
+
 void EngineReportSession::suppressPrompts()
 {
     m_report->SetEnableParameterPrompting(false);
@@ -83,6 +93,17 @@ void EngineReportSession::suppressPrompts()
 void EngineReportSession::setRecordSelectionFormula(const QString &formula)
 {
     m_report->SetRecordSelectionFormula(formula);
+}
+
+QString EngineReportSession::recordSelectionFormula() const { return m_report->RecordSelectionFormula(); }
+
+void EngineReportSession::checkSelectionFormula(const QString &formula) const
+{
+    QStringList parameters;
+    for (int i = 1; i <= m_report->ParameterFields().Count(); ++i)
+        parameters << m_report->ParameterFields().Item(i).Name();
+    const report::ReportDefinition *definition = m_report->definition();
+    report::SelectionFormula(formula).checkNames(definition ? definition->tables : QStringList(), parameters);
 }
 
 QString EngineReportSession::title() const { return m_report->ReportTitle(); }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <memory>
 
@@ -25,10 +26,21 @@ public:
     virtual QString parameterName(int k) const = 0;
     virtual void addCurrentValue(int k, const QVariant &value) = 0;
     virtual void clearCurrentValueAndRange(int k) = 0;
+    // The default values field k offers, typed, in the report's order; none by default.
+    virtual QVariantList parameterDefaultValues(int k) const
+    {
+        Q_UNUSED(k);
+        return {};
+    }
 
     // The two switches that keep an export from prompting.
     virtual void suppressPrompts() = 0;
     virtual void setRecordSelectionFormula(const QString &formula) = 0;
+    // The formula the report selects its records by now (the file's own until one is set).
+    virtual QString recordSelectionFormula() const { return {}; }
+    // Checks a formula against this report's tables and parameters without reading data; raises
+    // the engine's error, which gives the position of the fault.
+    virtual void checkSelectionFormula(const QString &formula) const { Q_UNUSED(formula); }
     virtual QString title() const = 0;
 
     // Mails the export through the engine's own mail destination.

@@ -52,18 +52,24 @@ void AddHistory(const QVariant &ReportID, const QDateTime &LastRun, const QStrin
     AddHistory(g_ConnStr, ReportID, LastRun, Status, ErrMsg);
 }
 
+void SaveParameters(Connection &db, qint64 ReportID, int Count, const QStringList &names,
+                    const QStringList &values)
+{
+    for (int i = 0; i < Count; ++i) {
+        if (i >= names.size() || i >= values.size())
+            subscriptOutOfRange();
+        db.execute(QStringLiteral("INSERT INTO ReportParameter (ReportID, ParName, ParValue) "
+                                  "VALUES (?, ?, ?)"),
+                   {ReportID, names[i], values[i]});
+    }
+}
+
 void SaveParameters(int Count, const QStringList &names, const QStringList &values)
 {
     showingErrors([&] {
         Connection db;
         const QVariant id = db.scalar(QStringLiteral("SELECT MAX(ReportID) FROM ReportScheduler"));
-        for (int i = 0; i < Count; ++i) {
-            if (i >= names.size() || i >= values.size())
-                subscriptOutOfRange();
-            db.execute(QStringLiteral("INSERT INTO ReportParameter (ReportID, ParName, ParValue) "
-                                      "VALUES (?, ?, ?)"),
-                       {id, names[i], values[i]});
-        }
+        SaveParameters(db, id.toLongLong(), Count, names, values);
     });
 }
 

@@ -6,6 +6,7 @@
 
 namespace qb {
 
+class Connection;
 class ReportSession;
 
 // Writes single schedules for the editors. Each opens its own connection from g_ConnStr.
@@ -15,6 +16,10 @@ class ReportSession;
 // what the lists hold stores the rows before it and fails on the first missing one. Errors are
 // shown in the standard error box.
 void SaveParameters(int Count, const QStringList &names, const QStringList &values);
+// The same rows for the schedule ReportID, on a connection the caller holds (inside the
+// transaction that inserted the schedule). Errors reach the caller.
+void SaveParameters(Connection &db, qint64 ReportID, int Count, const QStringList &names,
+                    const QStringList &values);
 
 // Deletes the schedule, its parameter rows and its history rows. Errors reach the caller.
 void DeleteReport(int ReportID);

@@ -68,6 +68,8 @@ private slots:
         QVERIFY(qobject_cast<QTreeView *>(list.currentView()));
         QCOMPARE(list.subItem(QStringLiteral("pk2"), 1), QStringLiteral("Daily"));
         QCOMPARE(list.columnCaption(1), QStringLiteral("Frequency"));
+        list.setColumnWidth(0, 163);
+        QCOMPARE(list.columnWidth(0), 163);
 
         // An item with no small picture shows none in the small presentations.
         auto *icons = list.findChild<QListView *>(QStringLiteral("iconView"));

@@ -328,6 +328,16 @@ QString KeyedItemList::columnCaption(int column) const
     return m_columns.value(column);
 }
 
+void KeyedItemList::setColumnWidth(int column, int pixels)
+{
+    m_details->setColumnWidth(column, pixels);
+}
+
+int KeyedItemList::columnWidth(int column) const
+{
+    return m_details->columnWidth(column);
+}
+
 void KeyedItemList::setView(View view)
 {
     m_view = view;

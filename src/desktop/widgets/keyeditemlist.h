@@ -95,6 +95,9 @@ public:
     void clearColumns();
     int columnCount() const;
     QString columnCaption(int column) const;
+    // The width of a column of the details table, in pixels.
+    void setColumnWidth(int column, int pixels);
+    int columnWidth(int column) const;
 
     void setView(View view);
     View view() const { return m_view; }
