@@ -2,6 +2,8 @@
 
 #include "desktop/frmmain.h"
 #include "editors/frmpar.h"
+#include "editors/frmprop.h"
+#include "editors/frmwiz.h"
 #include "engine/enginereport.h"
 
 namespace qb {
@@ -9,6 +11,8 @@ namespace qb {
 EditorWindows ProgramEditors(FrmMain &main)
 {
     EditorWindows windows;
+    windows.packageWizard = [&main] { FrmWiz::Open(&main); };
+    windows.scheduleProperties = [&main](QWidget *openerDesk) { FrmProp::Open(&main, openerDesk); };
     // Over the report the opener left as the current one.
     windows.parameterDialog = [&main](KeyedItemList *openerList) {
         if (g_CrReport)
