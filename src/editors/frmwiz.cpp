@@ -58,7 +58,7 @@ template <class W> W *place(W *widget, const char *name, int left, int top, int 
     widget->setObjectName(QLatin1String(name));
     const QRect r = TwipsRect(left, top, width, height);
     // Boxes keep at least the height their font needs.
-    widget->setGeometry(r.x(), r.y(), r.width(), qMax(r.height(), widget->sizeHint().height()));
+    widget->setGeometry(r.x(), r.y(), r.width(), qMax(r.height(), widget->minimumSizeHint().height()));
     return widget;
 }
 

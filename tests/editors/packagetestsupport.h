@@ -5,11 +5,13 @@
 #include "engine/globals.h"
 #include "engine/recordset.h"
 #include "platform/clock.h"
+#include "platform/messageprompt.h"
 
 #include <QDir>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 // What the package wizard and properties dialog tests share.
@@ -24,11 +26,36 @@ public:
     QDateTime now() const override
     {
         m_now = m_now.addSecs(1);
+        if (onRead)
+            onRead();
         return m_now;
     }
 
+    // Runs at every reading: a test's way in while the program waits.
+    std::function<void()> onRead;
+
 private:
     mutable QDateTime m_now;
+};
+
+// Passes every message box on to the scripted prompts, after telling the test it is shown.
+class WatchedMessages final : public qb::MessagePrompt
+{
+public:
+    WatchedMessages(qb::MessagePrompt &inner, std::function<void(const QString &)> onShow)
+        : m_inner(inner), m_onShow(std::move(onShow))
+    {
+    }
+    qb::MessageAnswer showMessage(const QString &text, const QString &caption, qb::MessageIcon icon,
+                                  qb::MessageButtons buttons) override
+    {
+        m_onShow(text);
+        return m_inner.showMessage(text, caption, icon, buttons);
+    }
+
+private:
+    qb::MessagePrompt &m_inner;
+    std::function<void(const QString &)> m_onShow;
 };
 
 // A desk window as the editors see it: a caption, the real lsvDesk list, the toolbar's enabled
