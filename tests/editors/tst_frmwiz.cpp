@@ -377,7 +377,7 @@ private slots:
         click(w, u"cmdSave"_qs);
         // Not mailed: "N/A", "F", the subject kept as typed.
         type(child<QLineEdit>(w, u"txtSubject"_qs), u"kept"_qs);
-        QTest::mouseClick(child<QCheckBox>(w, u"chkMail"_qs), Qt::LeftButton);
+        clickMark(child<QCheckBox>(w, u"chkMail"_qs));
         QCOMPARE(child<QLineEdit>(w, u"txtRecipient"_qs)->text(), u"N/A"_qs);
         QVERIFY(!child<QLineEdit>(w, u"txtSubject"_qs)->isEnabled());
         QCOMPARE(g_MailBatch, u"F"_qs);

@@ -36,10 +36,20 @@ inline void click(QWidget *window, const QString &button)
     QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
 }
 
+// Clicks an option or check box on its mark, where a user clicks it.
+inline void clickMark(QWidget *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
 // Picks an entry of a drop-down list with the arrow keys, as the keyboard does.
 inline bool choose(QComboBox *combo, const QString &text)
 {
     combo->setFocus();
+    if (combo->isEditable()) {
+        type(combo->lineEdit(), text);
+        return combo->currentText() == text;
+    }
     const int index = combo->findText(text);
     if (index < 0)
         return false;
