@@ -1,5 +1,6 @@
 #include "engine/enginereport.h"
 
+#include "engine/errorinfo.h"
 #include "engine/mailprocedures.h"
 #include "engine/programfolder.h"
 #include "mail/mailmessage.h"
@@ -7,6 +8,7 @@
 #include "report/application.h"
 #include "report/exportsinks.h"
 #include "report/report.h"
+#include "report/reporterror.h"
 #include "report/selectionformula.h"
 
 namespace qb {
@@ -27,25 +29,33 @@ void setScheduledExcelLayout(report::ExportOptions &o)
 }
 
 // The engine's own mail destination: the export goes out as one attachment through the mail
-// profile. Failures are the mail component's errors and reach the run that exported.
+// profile, to every entry of the list (a last entry without its ";" included). A failure reaches
+// the run that exported as the engine's error with the mail's own number and description.
 class ProfileExportMailer final : public report::ExportMailer
 {
 public:
     void send(const QString &filePath, const QString &, const QString &mailToList, const QString &subject,
               const QString &message) override
     {
-        mail::MailSession session(ProgramFolder());
-        session.logon(ReadMailProfile());
-        mail::MailMessage mail = session.outbox().add();
-        mail.setSubject(subject);
-        mail.setText(message);
-        for (const QString &recipient : SplitRecipientList(mailToList))
-            mail.recipients().add(recipient);
-        mail.recipients().resolve(session.addressBook());
-        mail::Attachment &attachment = mail.attachments().add();
-        attachment.position = 1 + int(message.size());
-        attachment.source = filePath;
-        mail.send();
+        try {
+            mail::MailSession session(ProgramFolder());
+            session.logon(ReadMailProfile());
+            mail::MailMessage mail = session.outbox().add();
+            mail.setSubject(subject);
+            mail.setText(message);
+            for (const QString &recipient : RecipientEntries(mailToList))
+                mail.recipients().add(recipient);
+            mail.recipients().resolve(session.addressBook());
+            mail::Attachment &attachment = mail.attachments().add();
+            attachment.position = 1 + int(message.size());
+            attachment.source = filePath;
+            mail.send();
+        } catch (const report::ReportError &) {
+            throw;
+        } catch (...) {
+            const ErrorInfo error = describeError(std::current_exception());
+            throw report::ReportError(static_cast<int>(error.number), error.description);
+        }
     }
 };
 
@@ -82,6 +92,14 @@ QVariantList EngineReportSession::parameterDefaultValues(int k) const
     for (int n = 1; n <= field.NumberOfDefaultValues(); ++n)
         values << field.DefaultValue(n);
     return values;
+}
+
+std::optional<QVariant> EngineReportSession::firstCurrentValue(int k) const
+{
+    const auto &field = m_report->ParameterFields().Item(k);
+    if (!field.HasCurrentValue())
+        return std::nullopt;
+    return field.CurrentValue(1);
 }
 
 void EngineReportSession::suppressPrompts()

@@ -27,6 +27,7 @@ public:
     void addCurrentValue(int k, const QVariant &value) override;
     void clearCurrentValueAndRange(int k) override;
     QVariantList parameterDefaultValues(int k) const override;
+    std::optional<QVariant> firstCurrentValue(int k) const override;
     void suppressPrompts() override;
     void setRecordSelectionFormula(const QString &formula) override;
     QString recordSelectionFormula() const override;

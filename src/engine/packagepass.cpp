@@ -16,6 +16,7 @@
 #include "engine/runreport.h"
 #include "engine/selectrows.h"
 #include "engine/sharedprocedures.h"
+#include "report/exportoptions.h"
 
 namespace qb {
 
@@ -73,18 +74,7 @@ bool PackagePass::run()
         }
     } catch (...) {
         ranToEnd = false;
-        const ErrorInfo error = describeError(std::current_exception());
-        IgnoringFailure([&] {
-            Connection db(m_context.connStr);
-            db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
-                                      "ErrMsg) VALUES (?, ?, ?, ?)"),
-                       {currentId, BatchHistoryStamp(m_context.now()), QStringLiteral("F"),
-                        error.description});
-        });
-        IgnoringFailure([&] {
-            if (m_context.mail)
-                SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"), error);
-        });
+        recordFailure(currentId, describeError(std::current_exception()));
     }
     if (m_context.currentReport)
         m_context.currentReport->reset();
@@ -124,8 +114,9 @@ void PackagePass::runPackage(const QSqlRecord &package)
     const QDate next = PackageFrequencies::nextRun(
         FieldText(package, "Frequency"), DueTest::readDate(FieldText(package, "NextRunDate")));
     Connection db(m_context.connStr);
-    db.execute(QStringLiteral("UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ?"),
-               {FormatDate(next), packageId});
+    if (!m_runNow) // a package run at once is still due at its scheduled time
+        db.execute(QStringLiteral("UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ?"),
+                   {FormatDate(next), packageId});
     db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success) "
                               "VALUES (?, ?, ?)"),
                {packageId.toString(), BatchHistoryStamp(m_context.now()), QStringLiteral("T")});
@@ -159,7 +150,49 @@ void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &deta
     if (attachment > MaxPackageAttachments)
         throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     g_Attach[attachment] = fileName;
-    report->exportToFile(ExportFormats::formatType(group), fileName);
+    // A package run at once exports Excel as the data-only format, without the scheduled layout.
+    const int formatType = m_runNow && group == ExportFormats::Group::Excel ? report::ExportFormatTypes::ExcelDataOnly
+                                                                             : ExportFormats::formatType(group);
+    report->exportToFile(formatType, fileName);
+}
+
+PackagePass::RunNowResult PackagePass::runNow(int reportId)
+{
+    m_runNow = true;
+    RunNowResult result;
+    try {
+        QList<QSqlRecord> packages;
+        {
+            Connection db(m_context.connStr);
+            packages = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatch WHERE ReportID = ?"), {reportId});
+        }
+        if (!packages.isEmpty()) {
+            runPackage(packages.first());
+            result.outcome = RunNowResult::Outcome::Success;
+        }
+    } catch (...) {
+        result.outcome = RunNowResult::Outcome::Failure;
+        result.error = describeError(std::current_exception());
+        recordFailure(QString::number(reportId), result.error);
+    }
+    if (m_context.currentReport)
+        m_context.currentReport->reset();
+    m_runNow = false;
+    return result;
+}
+
+void PackagePass::recordFailure(const QString &id, const ErrorInfo &error) const
+{
+    IgnoringFailure([&] {
+        Connection db(m_context.connStr);
+        db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
+                                  "ErrMsg) VALUES (?, ?, ?, ?)"),
+                   {id, BatchHistoryStamp(m_context.now()), QStringLiteral("F"), error.description});
+    });
+    IgnoringFailure([&] {
+        if (m_context.mail)
+            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"), error);
+    });
 }
 
 } // namespace qb

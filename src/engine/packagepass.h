@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/errorinfo.h"
+
 #include <QDateTime>
 #include <QSqlRecord>
 #include <QString>
@@ -19,14 +21,30 @@ public:
     // False when the pass ended through its failure path.
     bool run();
 
+    // What running one package at once came to; the error of a failure.
+    struct RunNowResult
+    {
+        enum class Outcome { Success, Failure, NotFound };
+        Outcome outcome = Outcome::NotFound;
+        ErrorInfo error;
+    };
+    // Runs the one package ReportID at once, whatever its dates and due time say, by the same
+    // steps as a pass: its reports are exported (Excel as data only, without the scheduled Excel
+    // layout) and mailed, and it gets a success row, or the failure row and the alert. Its
+    // NextRunDate stays, so it still runs at its scheduled time, and Timer1 is not touched.
+    // NotFound: there is no such package (it was deleted).
+    RunNowResult runNow(int reportId);
+
     // The recipient count of a RecipientList and g_Recipients filled from it (element 0 empty).
     static int splitRecipients(const QString &recipients);
 
 private:
     void runPackage(const QSqlRecord &package);
     void exportReport(const QSqlRecord &package, const QSqlRecord &detail, int attachment);
+    void recordFailure(const QString &id, const ErrorInfo &error) const;
 
     const RunContext &m_context;
+    bool m_runNow = false;
 };
 
 } // namespace qb

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace qb {
 
@@ -31,6 +32,14 @@ public:
     {
         Q_UNUSED(k);
         return {};
+    }
+
+    // The first current value of field k, or none while it has none (a report that does not keep
+    // them has none).
+    virtual std::optional<QVariant> firstCurrentValue(int k) const
+    {
+        (void)k;
+        return std::nullopt;
     }
 
     // The two switches that keep an export from prompting.

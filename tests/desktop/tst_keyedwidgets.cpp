@@ -46,6 +46,17 @@ private slots:
         list.removeItem(QStringLiteral("pk1"));
         list.addItem(QStringLiteral("pk1"), QStringLiteral("Again"), 2);
         QCOMPARE(list.keys(), QStringList{QStringLiteral("pk1")});
+
+        // A new key keeps the item in its place with its text; a key already listed is refused.
+        list.addItem(QStringLiteral("New Folder1"), QStringLiteral("New Folder"), 1);
+        list.addItem(QStringLiteral("pk3"), QStringLiteral("Last"), 2);
+        list.setKey(QStringLiteral("New Folder1"), QStringLiteral("Sales^4"));
+        QCOMPARE(list.keys(), (QStringList{"pk1", "Sales^4", "pk3"}));
+        QCOMPARE(list.text(QStringLiteral("Sales^4")), QStringLiteral("New Folder"));
+        QVERIFY(!list.contains(QStringLiteral("New Folder1")));
+        QCOMPARE(errorNumberOf([&] { list.setKey(QStringLiteral("Sales^4"), QStringLiteral("pk3")); }),
+                 KeyedItemList::KeyNotUniqueNumber);
+        QCOMPARE(list.text(QStringLiteral("Sales^4")), QStringLiteral("New Folder"));
     }
 
     void presentationsKeepTheItemsAndPickThePicture()
@@ -78,6 +89,24 @@ private slots:
         list.setView(KeyedItemList::SmallIcons);
         QVERIFY(icons->model()->index(1, 0).data(Qt::DecorationRole).isNull());
         QVERIFY(!icons->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+    }
+
+    void columnsFitTheirTexts()
+    {
+        KeyedItemList list;
+        list.resize(600, 200);
+        list.setView(KeyedItemList::Details);
+        list.addColumn(QStringLiteral("Report Name"));
+        list.addColumn(QStringLiteral("Format"));
+        list.addColumn(QStringLiteral("Recipients"));
+        list.addItem(QStringLiteral("pk1"), QStringLiteral("A report title long enough to be cut at the default width"), 2);
+        list.setSubItem(QStringLiteral("pk1"), 1, QStringLiteral("PDF"));
+        list.fitColumnsToContents(1000);
+        const QFontMetrics metrics(list.font());
+        QVERIFY(list.columnWidth(0) > metrics.horizontalAdvance(list.text(QStringLiteral("pk1"))));
+        QVERIFY(list.columnWidth(1) < list.columnWidth(0));
+        list.fitColumnsToContents(120);
+        QCOMPARE(list.columnWidth(0), 120);
     }
 
     void sortsByTheChosenColumn()

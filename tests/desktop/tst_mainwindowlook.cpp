@@ -18,6 +18,7 @@ private slots:
     void drawsTheEditorsMainWindow()
     {
         DesktopFixture fx;
+        fx.createLiveDatabase();
         g_Poll = 15;
         g_AlertWho = QStringLiteral("reports-admin@example.org");
         FrmMain window;
@@ -45,6 +46,7 @@ private slots:
             for (int x = 0; x < picture.width(); x += 4)
                 colours.insert(picture.pixel(x, y));
         QVERIFY(colours.size() > 8);
+        QVERIFY(fx.prompts().shown().isEmpty());
         const QString target = qEnvironmentVariable("QB_SCREENSHOT");
         if (!target.isEmpty())
             QVERIFY(picture.save(target));

@@ -3,6 +3,7 @@
 usage: smtpserver.py PORT MODE MAILDIR [options]
   MODE mailbox   keep every message in MAILDIR
   MODE full      answer every message with 552 (mailbox full)
+  MODE fullbox   answer each recipient (RCPT) with 552 (that mailbox full)
   --user U --password P   offer AUTH and accept only this user and password
   --cert C --key K        offer STARTTLS with this certificate
   --smtps                 with --cert: TLS from the first byte instead of STARTTLS
@@ -25,10 +26,15 @@ class MailboxFull:
         return '552 5.2.2 Mailbox full'
 
 
+class RecipientMailboxFull:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        return '552 5.2.2 Mailbox of %s is full' % address
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('port', type=int)
-    parser.add_argument('mode', choices=['mailbox', 'full'])
+    parser.add_argument('mode', choices=['mailbox', 'full', 'fullbox'])
     parser.add_argument('maildir')
     parser.add_argument('--user')
     parser.add_argument('--password')
@@ -38,7 +44,8 @@ def main():
     parser.add_argument('--host', default='127.0.0.1')
     args = parser.parse_args()
 
-    handler = Mailbox(args.maildir) if args.mode == 'mailbox' else MailboxFull()
+    handler = {'mailbox': lambda: Mailbox(args.maildir), 'full': MailboxFull,
+               'fullbox': RecipientMailboxFull}[args.mode]()
     options = {}
     if args.user is not None:
         def authenticate(server, session, envelope, mechanism, auth_data):

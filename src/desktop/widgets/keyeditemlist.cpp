@@ -112,13 +112,13 @@ KeyedItemList::KeyedItemList(QWidget *parent) : QWidget(parent)
     m_proxy = new KeyedListProxy(this, &m_pictures, this);
     m_proxy->setSourceModel(m_model);
 
-    auto *delegate = new KeyedListDelegate(this);
-    m_delegate = delegate;
+    m_iconsDelegate = new KeyedListDelegate(this);
+    m_detailsDelegate = new KeyedListDelegate(this);
 
     m_icons = new QListView(this);
     m_icons->setObjectName(QStringLiteral("iconView"));
     m_icons->setModel(m_proxy);
-    m_icons->setItemDelegate(delegate);
+    m_icons->setItemDelegate(m_iconsDelegate);
     m_icons->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
     m_icons->setMovement(QListView::Static);
@@ -130,7 +130,7 @@ KeyedItemList::KeyedItemList(QWidget *parent) : QWidget(parent)
     m_details->setObjectName(QStringLiteral("detailsView"));
     m_details->setModel(m_proxy);
     m_details->setSelectionModel(m_icons->selectionModel());
-    m_details->setItemDelegate(delegate);
+    m_details->setItemDelegate(m_detailsDelegate);
     m_details->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_details->setSelectionMode(QAbstractItemView::SingleSelection);
     m_details->setRootIsDecorated(false);
@@ -162,7 +162,8 @@ KeyedItemList::KeyedItemList(QWidget *parent) : QWidget(parent)
 
 KeyedItemList::~KeyedItemList()
 {
-    m_delegate->detach();
+    m_iconsDelegate->detach();
+    m_detailsDelegate->detach();
 }
 
 void KeyedItemList::setPicture(int number, const QIcon &icon)
@@ -220,6 +221,18 @@ void KeyedItemList::setSubItem(const QString &key, int column, const QString &te
         m_model->setItem(row->row(), column, cell);
     }
     cell->setText(text);
+}
+
+void KeyedItemList::setKey(const QString &key, const QString &newKey)
+{
+    QStandardItem *row = item(key);
+    if (!row || key == newKey)
+        return;
+    if (m_items.contains(newKey))
+        throw EngineError(KeyNotUniqueNumber, QStringLiteral("Key is not unique in collection"));
+    m_items.remove(key);
+    row->setData(newKey, KeyRole);
+    m_items.insert(newKey, row);
 }
 
 void KeyedItemList::removeItem(const QString &key)
@@ -333,6 +346,16 @@ void KeyedItemList::setColumnWidth(int column, int pixels)
     m_details->setColumnWidth(column, pixels);
 }
 
+void KeyedItemList::fitColumnsToContents(int maxWidth)
+{
+    // The last column stretches over the room that is left.
+    for (int c = 0; c + 1 < m_model->columnCount(); ++c) {
+        m_details->resizeColumnToContents(c);
+        if (m_details->columnWidth(c) > maxWidth)
+            m_details->setColumnWidth(c, maxWidth);
+    }
+}
+
 int KeyedItemList::columnWidth(int column) const
 {
     return m_details->columnWidth(column);
@@ -432,7 +455,7 @@ void KeyedItemList::setEditOnSecondClick(bool on)
 
 bool KeyedItemList::isEditing() const
 {
-    return m_delegate->isEditing();
+    return m_iconsDelegate->isEditing() || m_detailsDelegate->isEditing();
 }
 
 void KeyedItemList::startLabelEdit(const QString &key)
