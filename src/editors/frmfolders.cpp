@@ -1,6 +1,7 @@
 #include "editors/frmfolders.h"
 
 #include "desktop/widgets/keyedtree.h"
+#include "editors/centreover.h"
 #include "editors/editoricons.h"
 #include "editors/twipsgeometry.h"
 #include "engine/errorinfo.h"
@@ -137,6 +138,7 @@ void FrmFolders::cmdCancel_Click()
 std::optional<FrmFolders::Picked> FrmFolders::Pick(QWidget *parent)
 {
     FrmFolders picker(parent);
+    CentreOver(picker, parent);
     if (picker.exec() != QDialog::Accepted)
         return std::nullopt;
     return picker.selectedFolder();

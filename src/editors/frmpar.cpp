@@ -1,5 +1,6 @@
 #include "editors/frmpar.h"
 
+#include "editors/centreover.h"
 #include "editors/parhandover.h"
 #include "editors/twipsgeometry.h"
 #include "engine/errorinfo.h"
@@ -123,6 +124,7 @@ void FrmPar::buildRows()
 void FrmPar::ShowModal(std::shared_ptr<ReportSession> report, KeyedItemList *openerList, QWidget *parent)
 {
     FrmPar dialog(std::move(report), openerList, parent);
+    CentreOver(dialog, parent);
     dialog.exec();
 }
 
@@ -135,16 +137,16 @@ void FrmPar::cmdOK_Click()
     QStringList typed;
     for (QComboBox *combo : std::as_const(m_rows))
         typed << combo->currentText();
-    if (const std::optional<ParameterRefusal> refusal = ParHandOver::Check(*m_report, typed)) {
-        MsgBox(refusal->message, MessageButtons::OK, MessageIcon::Exclamation);
-        if (QComboBox *combo = cmbPar(refusal->position)) {
-            m_scroll->ensureWidgetVisible(combo);
-            combo->setFocus();
-            combo->lineEdit()->selectAll();
-        }
-        return;
-    }
     try {
+        if (const std::optional<ParameterRefusal> refusal = ParHandOver::Check(*m_report, typed)) {
+            MsgBox(refusal->message, MessageButtons::OK, MessageIcon::Exclamation);
+            if (QComboBox *combo = cmbPar(refusal->position)) {
+                m_scroll->ensureWidgetVisible(combo);
+                combo->setFocus();
+                combo->lineEdit()->selectAll();
+            }
+            return;
+        }
         ParHandOver::Apply(*m_report, g_ParCaller, typed, m_openerList);
     } catch (...) {
         const ErrorInfo failure = describeError(std::current_exception());

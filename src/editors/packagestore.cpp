@@ -1,10 +1,10 @@
 #include "editors/packagestore.h"
 
-#include "editors/dbtransaction.h"
 #include "editors/packagedraft.h"
 #include "engine/connection.h"
 #include "engine/conversions.h"
 #include "engine/engineerror.h"
+#include "engine/transaction.h"
 
 #include <QSqlQuery>
 
@@ -27,7 +27,7 @@ qint64 insert(Connection &db, const QString &sql, const QVariantList &values)
 qint64 StorePackage(const PackageDraft &package)
 {
     Connection db;
-    DbTransaction transaction(db);
+    Transaction transaction(db);
     const qint64 packageId =
         insert(db,
                QStringLiteral("INSERT INTO ReportBatch (ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, "

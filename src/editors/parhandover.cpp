@@ -1,12 +1,12 @@
 #include "editors/parhandover.h"
 
 #include "desktop/widgets/keyeditemlist.h"
-#include "editors/dbtransaction.h"
 #include "engine/connection.h"
 #include "engine/globals.h"
 #include "engine/reportsession.h"
 #include "engine/runreport.h"
 #include "engine/sharedprocedures.h"
+#include "engine/transaction.h"
 #include "report/parametervaluetypes.h"
 #include "report/reporterror.h"
 
@@ -16,8 +16,8 @@ namespace qb {
 
 namespace {
 
+// tag, rows start from the opener's values, can cancel, rebuilds the opener's list, writes tmpPar
 const std::array<ParCallerRules, 4> CallerTable{{
-    // tag            from opener values  cancel  opener list  tmpPar
     {QStringLiteral("frmAddReport"), false, true, true, false},
     {QStringLiteral("frmPar"), false, true, true, false},
     // The package wizard keeps the values with the report it adds, in memory, until its Finish.
@@ -130,7 +130,7 @@ void Apply(ReportSession &report, const QString &caller, const QStringList &type
 
     if (rules.writesTmpPar) {
         Connection db;
-        DbTransaction transaction(db);
+        Transaction transaction(db);
         for (int i = 0; i < n; ++i)
             db.execute(QStringLiteral("INSERT INTO tmpPar (rptName, parName, parValue) VALUES (?, ?, ?)"),
                        {g_PkgRptKey, names[i], values[i]});

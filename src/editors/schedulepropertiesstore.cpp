@@ -1,6 +1,5 @@
 #include "editors/schedulepropertiesstore.h"
 
-#include "editors/dbtransaction.h"
 #include "engine/connection.h"
 #include "engine/duetest.h"
 #include "engine/engineerror.h"
@@ -8,6 +7,7 @@
 #include "engine/recordset.h"
 #include "engine/reportsession.h"
 #include "engine/schedulestore.h"
+#include "engine/transaction.h"
 #include "platform/dataprotection.h"
 
 #include <QRegularExpression>
@@ -65,7 +65,7 @@ std::optional<QString> Check(const ScheduleProperties &edited, const ReportSessi
 void Save(int ReportID, const ScheduleProperties &edited, const ReportSession &report)
 {
     Connection db;
-    DbTransaction transaction(db);
+    Transaction transaction(db);
     UpdateReport(db, ReportID, edited.reportTitle, edited.sendTo, edited.subject, edited.message, edited.runAt,
                  edited.frequency, edited.format, edited.selectionForm, edited.parent, edited.loginReq,
                  edited.userName, edited.password);

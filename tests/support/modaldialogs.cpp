@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 namespace qb::test {
@@ -18,7 +20,14 @@ std::shared_ptr<bool> whenModal(const QString &objectName, std::function<void(QD
             timer->stop();
             timer->deleteLater();
             *ran = true;
+            QPointer<QDialog> alive(dialog);
             act(*dialog);
+            // act closes the dialog; one left open (a check that failed inside act returned
+            // early) is rejected, so that the waiting code goes on.
+            if (alive && alive->isVisible()) {
+                qWarning("the modal dialog %s was left open", qPrintable(objectName));
+                alive->reject();
+            }
             return;
         }
         if (deadline.hasExpired()) {
