@@ -35,7 +35,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace qb {
 
@@ -78,6 +81,39 @@ public:
         QComboBox::showPopup();
     }
 };
+
+// Widens a page laid out for its designed width by extra pixels: what reaches its right edge grows
+// with it, or moves with it when it starts in the right half, and a box just left of one that
+// moves grows into the room; frames pass it on to their insides.
+void widenRightEdge(QWidget *container, int extra)
+{
+    const QList<QWidget *> children = container->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    int right = 0;
+    for (const QWidget *child : children)
+        if (!child->isHidden())
+            right = qMax(right, child->geometry().right());
+    const int half = right / 2;
+    QList<QRect> moved;
+    for (QWidget *child : children) {
+        QRect g = child->geometry();
+        if (g.right() < right - 2 || g.left() <= half)
+            continue;
+        moved << g;
+        child->move(g.left() + extra, g.top());
+    }
+    for (QWidget *child : children) {
+        const QRect g = child->geometry();
+        const bool reachesEdge = g.right() >= right - 2 && g.left() <= half;
+        const bool besideMoved = std::any_of(moved.begin(), moved.end(), [&](const QRect &m) {
+            return m.left() - g.right() >= 0 && m.left() - g.right() <= 12 && m.top() < g.bottom() && g.top() < m.bottom();
+        });
+        if (!reachesEdge && !besideMoved)
+            continue;
+        child->resize(g.width() + extra, g.height());
+        if (reachesEdge && qobject_cast<QGroupBox *>(child))
+            widenRightEdge(child, extra);
+    }
+}
 
 void greyed(QLineEdit *box, bool grey)
 {
@@ -174,22 +210,22 @@ void FrmProp::build()
     TabStrip1->setGeometry(TwipsRect(120, 120, 5175, 6375));
 
     QWidget *general = page(0, QStringLiteral("General"));
-    label(general, QStringLiteral("Title:"), 120, 270);
-    txtTitle = place(new QLineEdit(general), "txtTitle", 1200, 240, 3615, 315);
+    label(general, QStringLiteral("Title:"), 120, 270, 1200);
+    txtTitle = place(new QLineEdit(general), "txtTitle", 1320, 240, 3495, 315);
     auto *rule = new QFrame(general);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(TwipsRect(120, 720, 4695, 30));
-    label(general, QStringLiteral("File Name:"), 120, 900);
-    txtPath = place(new QLineEdit(general), "txtPath", 1200, 870, 3615, 315);
+    label(general, QStringLiteral("File Name:"), 120, 900, 1200);
+    txtPath = place(new QLineEdit(general), "txtPath", 1320, 870, 3495, 315);
     greyed(txtPath, true);
-    label(general, QStringLiteral("Folder Name:"), 120, 1380);
-    cmbFolder = place(new FolderComboBox(general), "cmbFolder", 1200, 1350, 2535, 315);
+    label(general, QStringLiteral("Folder Name:"), 120, 1380, 1200);
+    cmbFolder = place(new FolderComboBox(general), "cmbFolder", 1320, 1350, 2415, 315);
     cmbFolder->setEditable(true);
     cmbFolder->setInsertPolicy(QComboBox::NoInsert);
     cmdFolder = place(new QPushButton(QStringLiteral("Select..."), general), "cmdFolder", 3840, 1350, 975, 315);
-    label(general, QStringLiteral(" Format:"), 120, 1860);
-    cmbFormat = place(new QComboBox(general), "cmbFormat", 1200, 1830, 3615, 315);
+    label(general, QStringLiteral(" Format:"), 120, 1860, 1200);
+    cmbFormat = place(new QComboBox(general), "cmbFormat", 1320, 1830, 3495, 315);
     cmbFormat->setEditable(true);
     cmbFormat->setInsertPolicy(QComboBox::NoInsert);
     cmbFormat->addItems({QStringLiteral("Acrobat Format (PDF)"), QStringLiteral("DHTML"), QStringLiteral("MS Excel"),
@@ -279,8 +315,24 @@ void FrmProp::build()
     cmdOk = place(new QPushButton(QStringLiteral("&OK"), this), "cmdOk", 3000, 6600, 1095, 375);
     cmdCancel = place(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", 4200, 6600, 1095, 375);
     cmdOk->setDefault(true);
+    fitTabs();
     connect(cmdOk, &QPushButton::clicked, this, &FrmProp::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &FrmProp::cmdCancel_Click);
+}
+
+void FrmProp::fitTabs()
+{
+    // The six tabs in one row: where the desktop's font makes them wider than the strip as
+    // designed, the dialog grows by the difference instead of hiding tabs behind scroll arrows.
+    const int extra = TabStrip1->tabBar()->sizeHint().width() + twips::toPixels(240) - TabStrip1->width();
+    if (extra <= 0)
+        return;
+    setFixedSize(width() + extra, height());
+    TabStrip1->resize(TabStrip1->width() + extra, TabStrip1->height());
+    for (int i = 0; i < TabStrip1->count(); ++i)
+        widenRightEdge(TabStrip1->widget(i), extra);
+    for (QPushButton *button : {cmdOk, cmdCancel})
+        button->move(button->x() + extra, button->y());
 }
 
 // --- loading and closing -------------------------------------------------------------------

@@ -77,6 +77,7 @@ protected:
 
 private:
     void build();
+    void fitTabs();
     QWidget *page(int index, const QString &title);
     void Form_Load(QWidget *openerDesk);
     void Form_Unload();

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -111,7 +112,11 @@ private slots:
         QVERIFY(d);
         QVERIFY(d->loaded());
         QCOMPARE(d->windowTitle(), u"Report Properties"_qs);
-        QCOMPARE(d->size(), QSize(twips::toPixels(5415), twips::toPixels(7095)));
+        // As designed, or wider where the font needs it for the six tabs in one row.
+        QCOMPARE(d->height(), twips::toPixels(7095));
+        QVERIFY(d->width() >= twips::toPixels(5415));
+        auto *bar = child<QTabWidget>(d, u"TabStrip1"_qs)->tabBar();
+        QVERIFY(bar->sizeHint().width() <= child<QTabWidget>(d, u"TabStrip1"_qs)->width());
         auto *frame = qobject_cast<QMdiSubWindow *>(d->parentWidget());
         QVERIFY(frame->windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(frame->windowFlags() & Qt::WindowMinimizeButtonHint));
