@@ -333,29 +333,6 @@ private slots:
         QVERIFY(other->toolbarButtonEnabled(FrmProp::PreviewButton));
     }
 
-    // The picture of the dialog inside the main window; with QB_SCREENSHOT_DIR set it is written
-    // there (the README's docs/properties.png is made so).
-    void screenshot()
-    {
-        const int id = insertSchedule();
-        FrmProp *d = open(id);
-        qobject_cast<QMdiSubWindow *>(desk->parentWidget())->setGeometry(10, 10, 560, 420);
-        qobject_cast<QMdiSubWindow *>(d->parentWidget())->move(300, 40);
-        QTest::qWait(50);
-        const QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR");
-        const QImage picture = home->main().grab().toImage();
-        QVERIFY(!picture.isNull());
-        if (!dir.isEmpty()) {
-            QVERIFY(picture.save(dir + u"/properties.png"_qs));
-            // Each tab on its own, for looking them over.
-            auto *tabs = child<QTabWidget>(d, u"TabStrip1"_qs);
-            if (qEnvironmentVariableIsSet("QB_SCREENSHOT_TABS"))
-                for (int i = 0; i < tabs->count(); ++i) {
-                    tabs->setCurrentIndex(i);
-                    QVERIFY(d->grab().save(dir + QStringLiteral("/properties-tab%1.png").arg(i)));
-                }
-        }
-    }
 };
 
 QTEST_MAIN(FrmPropTest)

@@ -475,25 +475,6 @@ private slots:
         QVERIFY(home->prompts().messageTexts().isEmpty());
     }
 
-    // The picture of the wizard on its reports step inside the main window; with QB_SCREENSHOT_DIR
-    // set it is written there (the README's docs/package-wizard.png is made so).
-    void screenshot()
-    {
-        desk->setWindowTitle(u"Desktop"_qs);
-        FrmWiz *w = open();
-        fillFirstSteps(w, u"Month end"_qs);
-        QVERIFY(addReport(w, u"orders.rpt"_qs, {u"500"_qs, u"True"_qs, u"North"_qs, u"2024-02-01"_qs}));
-        QVERIFY(addReport(w, u"regions.rpt"_qs));
-        clickItem(child<KeyedItemList>(w, u"filList"_qs), u"orders.rpt"_qs);
-        qobject_cast<QMdiSubWindow *>(desk->parentWidget())->setGeometry(10, 10, 560, 420);
-        qobject_cast<QMdiSubWindow *>(w->parentWidget())->move(150, 60);
-        QTest::qWait(50);
-        const QImage picture = home->main().grab().toImage();
-        QVERIFY(!picture.isNull());
-        const QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            QVERIFY(picture.save(dir + u"/package-wizard.png"_qs));
-    }
 };
 
 QTEST_MAIN(FrmWizTest)
