@@ -9,10 +9,10 @@ namespace qb {
 enum class FrequencyOption
 {
     None,
-    Daily, // "Daily"
-    Weekly, // "Weekly"
+    Daily,    // "Daily"
+    Weekly,   // "Weekly"
     WeekDays, // "Week Days Only": "Weekdays"
-    Monthly // "Monthly"
+    Monthly   // "Monthly"
 };
 
 // The option of a stored frequency, compared whole and with letter case; None for any other

@@ -105,7 +105,8 @@ void widenRightEdge(QWidget *container, int extra)
         const QRect g = child->geometry();
         const bool reachesEdge = g.right() >= right - 2 && g.left() <= half;
         const bool besideMoved = std::any_of(moved.begin(), moved.end(), [&](const QRect &m) {
-            return m.left() - g.right() >= 0 && m.left() - g.right() <= 12 && m.top() < g.bottom() && g.top() < m.bottom();
+            return m.left() - g.right() >= 0 && m.left() - g.right() <= 12 && m.top() < g.bottom() &&
+                   g.top() < m.bottom();
         });
         if (!reachesEdge && !besideMoved)
             continue;
@@ -165,8 +166,8 @@ FrmProp *FrmProp::Open(FrmMain *main, QWidget *openerDesk)
     if (main) {
         QMdiSubWindow *frame = main->addChildWindow(dialog);
         // A fixed small border with a close box only.
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint);
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint);
         frame->setFixedSize(frame->sizeHint());
         frame->show();
     } else {
@@ -237,10 +238,12 @@ void FrmProp::build()
     QPalette grey = txtDesc->palette();
     grey.setColor(QPalette::Base, grey.color(QPalette::Button));
     txtDesc->setPalette(grey);
-    auto *refresh = place(new QGroupBox(QStringLiteral("Report Refresh"), general), "fraRefresh", 120, 3960, 4695, 1695);
-    auto *refreshText = new QLabel(QStringLiteral("If the report file has been changed outside of QBX, you will need to "
-                                                  "refresh the report object in the QBX system."),
-                                   refresh);
+    auto *refresh =
+        place(new QGroupBox(QStringLiteral("Report Refresh"), general), "fraRefresh", 120, 3960, 4695, 1695);
+    auto *refreshText =
+        new QLabel(QStringLiteral("If the report file has been changed outside of QBX, you will need to "
+                                  "refresh the report object in the QBX system."),
+                   refresh);
     refreshText->setWordWrap(true);
     refreshText->setGeometry(TwipsRect(120, 300, 4455, 780));
     cmdRefresh = place(new QPushButton(QStringLiteral("Refresh"), refresh), "cmdRefresh", 3480, 1140, 1095, 375);
@@ -252,9 +255,10 @@ void FrmProp::build()
     m_frequency = new QButtonGroup(this);
     m_frequency->setExclusive(true);
     int top = 360;
-    for (auto [option, name, text] : {std::tuple{&optDaily, "optDaily", "Daily"}, std::tuple{&optWeekly, "optWeekly", "Weekly"},
-                                      std::tuple{&optWeekDays, "optWeekDays", "Week Days Only"},
-                                      std::tuple{&optMonthly, "optMonthly", "Monthly"}}) {
+    for (auto [option, name, text] :
+         {std::tuple{&optDaily, "optDaily", "Daily"}, std::tuple{&optWeekly, "optWeekly", "Weekly"},
+          std::tuple{&optWeekDays, "optWeekDays", "Week Days Only"},
+          std::tuple{&optMonthly, "optMonthly", "Monthly"}}) {
         *option = place(new QRadioButton(QLatin1String(text), run), name, 360, top, 2535, 300);
         m_frequency->addButton(*option);
         top += 390;
@@ -273,7 +277,8 @@ void FrmProp::build()
     lsvPar->setColumnWidth(0, twips::toPixels(2100));
     lsvPar->setColumnWidth(1, twips::toPixels(2400));
     cmdSet = place(new QPushButton(QStringLiteral("Set Parameters"), parameters), "cmdSet", 120, 4860, 1815, 375);
-    cmdClear = place(new QPushButton(QStringLiteral("Clear Parameters"), parameters), "cmdClear", 2040, 4860, 1815, 375);
+    cmdClear =
+        place(new QPushButton(QStringLiteral("Clear Parameters"), parameters), "cmdClear", 2040, 4860, 1815, 375);
     connect(cmdSet, &QPushButton::clicked, this, &FrmProp::cmdSet_Click);
     connect(cmdClear, &QPushButton::clicked, this, &FrmProp::cmdClear_Click);
 
@@ -377,11 +382,20 @@ void FrmProp::Form_Load(QWidget *openerDesk)
         }
         m_storedFrequency = stored.frequency;
         switch (FrequencyOptionFor(stored.frequency)) {
-        case FrequencyOption::Daily: optDaily->setChecked(true); break;
-        case FrequencyOption::Weekly: optWeekly->setChecked(true); break;
-        case FrequencyOption::WeekDays: optWeekDays->setChecked(true); break;
-        case FrequencyOption::Monthly: optMonthly->setChecked(true); break;
-        case FrequencyOption::None: break;
+        case FrequencyOption::Daily:
+            optDaily->setChecked(true);
+            break;
+        case FrequencyOption::Weekly:
+            optWeekly->setChecked(true);
+            break;
+        case FrequencyOption::WeekDays:
+            optWeekDays->setChecked(true);
+            break;
+        case FrequencyOption::Monthly:
+            optMonthly->setChecked(true);
+            break;
+        case FrequencyOption::None:
+            break;
         }
         txtRecForm->setPlainText(stored.selectionForm);
         for (int i = 0; i < stored.parameterNames.size(); ++i) {

@@ -244,8 +244,8 @@ void FrmWiz::buildStep3()
     });
     connect(dirList, &KeyedTree::keyPressed, this, [this](int key) {
         // Moving the focus on, and a modifier held for it, are no request for another place.
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Shift || key == Qt::Key_Control
-            || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_Escape)
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Shift || key == Qt::Key_Control ||
+            key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_Escape)
             return;
         dirList_KeyDown();
     });
@@ -357,9 +357,9 @@ void FrmWiz::nextStep()
         refusal = PackageSteps::checkTitle(txtTitle->text());
         break;
     case 2:
-        refusal = PackageSteps::checkSchedule(cmbFreq1->currentText(), cmbFormat1->currentText(), txtReport1->text(),
-                                              PackageSteps::typedTime(msTime->text()), stDate1->date(),
-                                              enDate1->date());
+        refusal =
+            PackageSteps::checkSchedule(cmbFreq1->currentText(), cmbFormat1->currentText(), txtReport1->text(),
+                                        PackageSteps::typedTime(msTime->text()), stDate1->date(), enDate1->date());
         break;
     case 3:
         refusal = PackageSteps::checkReports(int(m_draft.reports.size()));
@@ -452,8 +452,8 @@ bool FrmWiz::eventFilter(QObject *watched, QEvent *event)
             auto *mouse = static_cast<QMouseEvent *>(event);
             const QString selected = filList->selectedKey();
             viewportOf(filList)->setToolTip(selected.isEmpty() ? QString() : filList->text(selected));
-            if ((mouse->buttons() & Qt::LeftButton) && !selected.isEmpty()
-                && (mouse->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+            if ((mouse->buttons() & Qt::LeftButton) && !selected.isEmpty() &&
+                (mouse->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
                 auto *drag = new QDrag(filList);
                 auto *data = new QMimeData;
                 data->setData(ReportFileMime, selected.toUtf8());
@@ -496,7 +496,8 @@ void FrmWiz::cmdBrowse_Click()
 void FrmWiz::cmdBrowse1_Click()
 {
     const QString start = txtReport1->text().isEmpty() ? ProgramFolder() : txtReport1->text();
-    const QString file = ChooseFile(QStringLiteral("Select the path to save the scheduled reports..."), start, QString());
+    const QString file =
+        ChooseFile(QStringLiteral("Select the path to save the scheduled reports..."), start, QString());
     if (file.isEmpty())
         return;
     SetBusy(true);
@@ -529,7 +530,7 @@ void FrmWiz::setReportFolder(const QString &folder)
     // The folder with the folders above it, and the folders inside it.
     dirList->clearNodes();
     QStringList chain;
-    for (QDir up(m_folder);; ) {
+    for (QDir up(m_folder);;) {
         chain.prepend(up.absolutePath());
         if (up.isRoot() || !up.cdUp())
             break;

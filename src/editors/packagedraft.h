@@ -22,10 +22,10 @@ struct PackageReport
 // leaves nothing behind, and two wizards (in this process or another) never mix their values.
 struct PackageDraft
 {
-    QString title; // BatchName
-    QString format; // the ExportFormats name all its reports share
+    QString title;     // BatchName
+    QString format;    // the ExportFormats name all its reports share
     QString frequency; // a PackageFrequencies name
-    QString runTime; // "hh:mm"
+    QString runTime;   // "hh:mm"
     QDate startDate;
     QDate endDate;
     QString destination; // folder, normally ending in "/"

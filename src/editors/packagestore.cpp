@@ -28,14 +28,14 @@ qint64 StorePackage(const PackageDraft &package)
 {
     Connection db;
     Transaction transaction(db);
-    const qint64 packageId =
-        insert(db,
-               QStringLiteral("INSERT INTO ReportBatch (ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, "
-                              "Subject, Message, Destination, NextRunDate, BatchName, MailBatch) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {QStringLiteral("NONE"), package.recipients, package.frequency, package.runTime,
-                FormatDate(package.startDate), FormatDate(package.endDate), package.subject, package.message,
-                package.destination, FormatDate(package.startDate), package.title, package.mailBatch()});
+    const qint64 packageId = insert(
+        db,
+        QStringLiteral("INSERT INTO ReportBatch (ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, "
+                       "Subject, Message, Destination, NextRunDate, BatchName, MailBatch) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("NONE"), package.recipients, package.frequency, package.runTime, FormatDate(package.startDate),
+         FormatDate(package.endDate), package.subject, package.message, package.destination,
+         FormatDate(package.startDate), package.title, package.mailBatch()});
     for (const PackageReport &report : package.reports) {
         const qint64 detailId = insert(db,
                                        QStringLiteral("INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, "

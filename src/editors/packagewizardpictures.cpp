@@ -47,8 +47,8 @@ QPixmap drawnReport(int size)
     p.drawRect(QRectF(page.left() + s * 0.1, page.top() + s * 0.1, page.width() - s * 0.2, s * 0.1));
     p.setBrush(QColor(0xa0, 0xa8, 0xb8));
     for (int i = 0; i < 4; ++i)
-        p.drawRect(QRectF(page.left() + s * 0.1, page.top() + s * (0.3 + 0.14 * i), page.width() * (i % 2 ? 0.45 : 0.65),
-                          qMax(1.0, s * 0.06)));
+        p.drawRect(QRectF(page.left() + s * 0.1, page.top() + s * (0.3 + 0.14 * i),
+                          page.width() * (i % 2 ? 0.45 : 0.65), qMax(1.0, s * 0.06)));
     return pixmap;
 }
 

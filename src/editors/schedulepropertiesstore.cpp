@@ -23,8 +23,7 @@ ScheduleProperties Load(int ReportID)
                                 "WHERE s.ReportID = ? ORDER BY p.ParSeq"),
                  {ReportID});
     if (rs.eof())
-        throw EngineError(EngineError::Unspecified,
-                          QStringLiteral("The schedule %1 no longer exists.").arg(ReportID));
+        throw EngineError(EngineError::Unspecified, QStringLiteral("The schedule %1 no longer exists.").arg(ReportID));
     ScheduleProperties p;
     p.reportTitle = rs.text(QStringLiteral("ReportTitle"));
     p.originalPath = rs.text(QStringLiteral("OriginalPath"));
@@ -67,8 +66,8 @@ void Save(int ReportID, const ScheduleProperties &edited, const ReportSession &r
     Connection db;
     Transaction transaction(db);
     UpdateReport(db, ReportID, edited.reportTitle, edited.sendTo, edited.subject, edited.message, edited.runAt,
-                 edited.frequency, edited.format, edited.selectionForm, edited.parent, edited.loginReq,
-                 edited.userName, edited.password);
+                 edited.frequency, edited.format, edited.selectionForm, edited.parent, edited.loginReq, edited.userName,
+                 edited.password);
     UpdateParameters(db, ReportID, report, edited.parameterValues);
     transaction.commit();
 }

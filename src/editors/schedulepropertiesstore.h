@@ -15,7 +15,7 @@ struct ScheduleProperties
     QString reportTitle;
     QString originalPath;
     QString parent; // the folder's name
-    QString runAt; // "hh:mm"
+    QString runAt;  // "hh:mm"
     QString sendTo;
     QString subject;
     QString message;

@@ -107,7 +107,8 @@ for n, name in enumerate(sorted(os.listdir(os.path.join(box, 'new')))):
                    'body': body.get_content() if body else '', 'files': files})
 print(json.dumps(result))
 )");
-        return QJsonDocument::fromJson(run(mail::test::python(), {QStringLiteral("-c"), script, maildir, saveTo}).toUtf8())
+        return QJsonDocument::fromJson(
+                   run(mail::test::python(), {QStringLiteral("-c"), script, maildir, saveTo}).toUtf8())
             .array();
     }
 
@@ -152,8 +153,9 @@ private slots:
         QVERIFY(QFile::copy(example(u"orders.rpt"_qs), home->file(u"reports/orders.rpt"_qs)));
         QVERIFY(QFile::copy(example(u"orders.rpt"_qs), home->file(u"reports/northorders.rpt"_qs)));
         QVERIFY(QFile::copy(example(u"sales.db"_qs), home->file(u"reports/sales.db"_qs)));
-        mail::test::writeFile(home->file(u"AddressBook.vcf"_qs),
-                              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Sales Team\r\nEMAIL:sales@example.com\r\nEND:VCARD\r\n");
+        mail::test::writeFile(
+            home->file(u"AddressBook.vcf"_qs),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Sales Team\r\nEMAIL:sales@example.com\r\nEND:VCARD\r\n");
 
         smtp = std::make_unique<mail::test::SmtpServer>();
         QVERIFY(smtp->startMailbox(home->file(u"mail"_qs)));
@@ -204,7 +206,8 @@ private slots:
         auto *files = child<KeyedItemList>(w, u"filList"_qs);
         const QStringList ordersValues{u"300"_qs, u"False"_qs, u"South"_qs, u"2024-01-01"_qs};
         const QStringList northValues{u"500"_qs, u"True"_qs, u"North"_qs, u"2024-02-01"_qs};
-        for (const auto &[file, values] : {std::pair{u"orders.rpt"_qs, ordersValues}, std::pair{u"northorders.rpt"_qs, northValues}}) {
+        for (const auto &[file, values] :
+             {std::pair{u"orders.rpt"_qs, ordersValues}, std::pair{u"northorders.rpt"_qs, northValues}}) {
             clickItem(files, file);
             auto answered = test::whenModal(u"frmPar"_qs, [values](QDialog &d) { answerParameters(d, values); });
             click(w, u"cmbBrowse1"_qs);
@@ -236,7 +239,8 @@ private slots:
         auto qbx = startScheduler();
         const auto stopScheduler = qScopeGuard([&] { stop(*qbx); });
         QVERIFY2(test::waitFor([&] { return arrived() >= 1; }, 90),
-                 qPrintable(u"no mail: "_qs + home->rows(u"SELECT Success, ErrMsg FROM ReportBatchHstry"_qs).join(u" / "_qs)));
+                 qPrintable(u"no mail: "_qs +
+                            home->rows(u"SELECT Success, ErrMsg FROM ReportBatchHstry"_qs).join(u" / "_qs)));
         QVERIFY(test::waitFor([&] { return !home->rows(u"SELECT Success FROM ReportBatchHstry"_qs).isEmpty(); }, 10));
         QCOMPARE(home->rows(u"SELECT ReportID, Success FROM ReportBatchHstry"_qs), QStringList{id + u"|T"_qs});
         QCOMPARE(home->rows(u"SELECT NextRunDate FROM ReportBatch"_qs),
@@ -247,8 +251,10 @@ private slots:
         QCOMPARE(mail.size(), 1);
         const QJsonObject got = mail.at(0).toObject();
         QCOMPARE(got.value(u"subject"_qs).toString(), u"The orders pack"_qs);
-        QVERIFY2(got.value(u"to"_qs).toString().contains(u"audit@example.com"_qs), qPrintable(got.value(u"to"_qs).toString()));
-        QVERIFY2(got.value(u"to"_qs).toString().contains(u"sales@example.com"_qs), qPrintable(got.value(u"to"_qs).toString()));
+        QVERIFY2(got.value(u"to"_qs).toString().contains(u"audit@example.com"_qs),
+                 qPrintable(got.value(u"to"_qs).toString()));
+        QVERIFY2(got.value(u"to"_qs).toString().contains(u"sales@example.com"_qs),
+                 qPrintable(got.value(u"to"_qs).toString()));
         QVERIFY(got.value(u"body"_qs).toString().startsWith(u"Both workbooks are attached."_qs));
         const QJsonArray attached = got.value(u"files"_qs).toArray();
         QCOMPARE(attached.size(), 2);
@@ -260,12 +266,13 @@ private slots:
         const QRegularExpression line(u"^\"?(\\d+)\"?,\"?(\\d\\d-\\d\\d-\\d\\d|\\d{5}\\b)"_qs);
         QMap<QString, QStringList> workbooks;
         for (const auto &f : attached)
-            workbooks[QFileInfo(f.toString()).fileName().section(u'-', 1)] = orderNumbers(run(u"xls2csv"_qs, {f.toString()}), line);
+            workbooks[QFileInfo(f.toString()).fileName().section(u'-', 1)] =
+                orderNumbers(run(u"xls2csv"_qs, {f.toString()}), line);
         const QString orders = home->file(u"reports/orders.rpt"_qs);
-        const QStringList expectedOrders = rptrunOrders(orders, {u"MinAmount=300"_qs, u"PaidOnly=False"_qs, u"Region=South"_qs,
-                                                                 u"FromDate=2024-01-01"_qs});
-        const QStringList expectedNorth = rptrunOrders(orders, {u"MinAmount=500"_qs, u"PaidOnly=True"_qs, u"Region=North"_qs,
-                                                                u"FromDate=2024-02-01"_qs});
+        const QStringList expectedOrders = rptrunOrders(
+            orders, {u"MinAmount=300"_qs, u"PaidOnly=False"_qs, u"Region=South"_qs, u"FromDate=2024-01-01"_qs});
+        const QStringList expectedNorth = rptrunOrders(
+            orders, {u"MinAmount=500"_qs, u"PaidOnly=True"_qs, u"Region=North"_qs, u"FromDate=2024-02-01"_qs});
         QVERIFY(!expectedOrders.isEmpty() && !expectedNorth.isEmpty());
         QVERIFY(expectedOrders != expectedNorth);
         QCOMPARE(workbooks.value(u"orders.xls"_qs), expectedOrders);
@@ -281,11 +288,12 @@ private slots:
         const QString original = home->file(u"reports/orders.rpt"_qs);
         const QString today = FormatDate(QDate::currentDate());
         // Excel late at night, Daily: as stored it would not run now.
-        QVERIFY(home->exec(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, "
-                           "NextRun, ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, UserName, "
-                           "Password, LoginReq) VALUES ('sales@example.com;', 'Orders', 'The orders.', ?, '3000-12-31', '23:59', "
-                           "'Daily', ?, ?, 'Orders', 'NONE', '', 'MS Excel', 'Desktop', ?, '', '', 'F')"_qs,
-                           {today, today, CacheReport(original), original}));
+        QVERIFY(home->exec(
+            u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, "
+            "NextRun, ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, UserName, "
+            "Password, LoginReq) VALUES ('sales@example.com;', 'Orders', 'The orders.', ?, '3000-12-31', '23:59', "
+            "'Daily', ?, ?, 'Orders', 'NONE', '', 'MS Excel', 'Desktop', ?, '', '', 'F')"_qs,
+            {today, today, CacheReport(original), original}));
         const int id = int(home->lastInsertId());
         for (const char *value : {"0", "False", "All", "2024-01-01"})
             QVERIFY(home->exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs,
@@ -303,7 +311,8 @@ private slots:
         type(child<QLineEdit>(d, u"txtTitle"_qs), u"Paid North orders"_qs);
         auto picked = test::whenModal(u"frmFolders"_qs, [finance](QDialog &f) {
             auto *tree = f.findChild<KeyedTree *>(u"tvwFolder"_qs);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->nodeRect(FrmFolders::nodeKey(finance)).center());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->nodeRect(FrmFolders::nodeKey(finance)).center());
             QTest::mouseClick(f.findChild<QPushButton *>(u"cmdOK"_qs), Qt::LeftButton);
         });
         click(d, u"cmdFolder"_qs);
@@ -322,25 +331,32 @@ private slots:
         tabs->setCurrentIndex(3);
         auto *formula = child<QPlainTextEdit>(d, u"txtRecForm"_qs);
         formula->setFocus();
-        QTest::keyClicks(formula, u"{Orders.Amount} < 2000 and ({?Region} = \"All\" or {Customers.Region} = {?Region})"_qs);
+        QTest::keyClicks(formula,
+                         u"{Orders.Amount} < 2000 and ({?Region} = \"All\" or {Customers.Region} = {?Region})"_qs);
         QPointer<FrmProp> dialog(d);
         click(d, u"cmdOk"_qs);
         QVERIFY(test::waitFor([&] { return !dialog; }, 10));
         QVERIFY(desk->widget()->isEnabled());
-        const QString newFormula = u"{Orders.Amount} < 2000 and ({?Region} = \"All\" or {Customers.Region} = {?Region})"_qs;
-        QCOMPARE(home->rows(u"SELECT ReportTitle, Parent, Format, Frequency, RunAt, SelectionForm FROM ReportScheduler"_qs),
-                 QStringList{u"Paid North orders|Finance|Acrobat Format (PDF)|Weekly|00:00|"_qs + newFormula});
-        QCOMPARE(home->rows(u"SELECT ParName, ParValue FROM ReportParameter ORDER BY ParSeq"_qs),
-                 (QStringList{u"MinAmount|300"_qs, u"PaidOnly|True"_qs, u"Region|North"_qs, u"FromDate|2024-02-01"_qs}));
+        const QString newFormula =
+            u"{Orders.Amount} < 2000 and ({?Region} = \"All\" or {Customers.Region} = {?Region})"_qs;
+        QCOMPARE(
+            home->rows(u"SELECT ReportTitle, Parent, Format, Frequency, RunAt, SelectionForm FROM ReportScheduler"_qs),
+            QStringList{u"Paid North orders|Finance|Acrobat Format (PDF)|Weekly|00:00|"_qs + newFormula});
+        QCOMPARE(
+            home->rows(u"SELECT ParName, ParValue FROM ReportParameter ORDER BY ParSeq"_qs),
+            (QStringList{u"MinAmount|300"_qs, u"PaidOnly|True"_qs, u"Region|North"_qs, u"FromDate|2024-02-01"_qs}));
 
         auto qbx = startScheduler();
         const auto stopScheduler = qScopeGuard([&] { stop(*qbx); });
-        QVERIFY2(test::waitFor([&] { return arrived() >= 1; }, 90),
-                 qPrintable(u"no mail: "_qs + home->rows(u"SELECT Status, ErrMsg FROM ReportHistory"_qs).join(u" / "_qs)));
+        QVERIFY2(
+            test::waitFor([&] { return arrived() >= 1; }, 90),
+            qPrintable(u"no mail: "_qs + home->rows(u"SELECT Status, ErrMsg FROM ReportHistory"_qs).join(u" / "_qs)));
         QVERIFY(test::waitFor([&] { return !home->rows(u"SELECT Status FROM ReportHistory"_qs).isEmpty(); }, 10));
-        QCOMPARE(home->rows(u"SELECT ReportID, Status FROM ReportHistory"_qs), QStringList{QString::number(id) + u"|Success"_qs});
+        QCOMPARE(home->rows(u"SELECT ReportID, Status FROM ReportHistory"_qs),
+                 QStringList{QString::number(id) + u"|Success"_qs});
         // Weekly now: the next run a week on.
-        QCOMPARE(home->rows(u"SELECT NextRun FROM ReportScheduler"_qs), QStringList{FormatDate(QDate::currentDate().addDays(7))});
+        QCOMPARE(home->rows(u"SELECT NextRun FROM ReportScheduler"_qs),
+                 QStringList{FormatDate(QDate::currentDate().addDays(7))});
         const QJsonArray mail = readMail(home->file(u"mail"_qs), home->file(u"got"_qs));
         QCOMPARE(mail.size(), 1);
         const QJsonArray attached = mail.at(0).toObject().value(u"files"_qs).toArray();
@@ -349,9 +365,9 @@ private slots:
         QVERIFY2(pdf.endsWith(u".pdf"_qs), qPrintable(pdf));
         const QStringList mailed = orderNumbers(run(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs}),
                                                 QRegularExpression(u"^\\s*(\\d+)\\s+\\d{4}-\\d{2}-\\d{2}\\s"_qs));
-        const QStringList expected = rptrunOrders(original, {u"MinAmount=300"_qs, u"PaidOnly=True"_qs, u"Region=North"_qs,
-                                                             u"FromDate=2024-02-01"_qs},
-                                                  newFormula);
+        const QStringList expected = rptrunOrders(
+            original, {u"MinAmount=300"_qs, u"PaidOnly=True"_qs, u"Region=North"_qs, u"FromDate=2024-02-01"_qs},
+            newFormula);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(mailed, expected);
         QVERIFY(rptrunOrders(original, {}).size() > expected.size());

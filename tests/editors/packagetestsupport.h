@@ -91,7 +91,8 @@ public:
     void AddBatches() override
     {
         ++addBatchesCalls;
-        for (qb::RecordSet rs(QStringLiteral("SELECT ReportID, BatchName FROM ReportBatch")); !rs.eof(); rs.moveNext()) {
+        for (qb::RecordSet rs(QStringLiteral("SELECT ReportID, BatchName FROM ReportBatch")); !rs.eof();
+             rs.moveNext()) {
             const QString key = QStringLiteral("Pckg:") + rs.text(QStringLiteral("ReportID"));
             if (!m_list->contains(key))
                 m_list->addItem(key, rs.text(QStringLiteral("BatchName")), DeskIconPackage);

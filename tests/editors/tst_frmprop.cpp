@@ -38,11 +38,13 @@ class FrmPropTest : public QObject
 
     int insertSchedule(const QString &frequency = u"Weekdays"_qs, const QString &path = QString())
     {
-        home->exec(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
-                   "ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, UserName, Password, LoginReq) "
-                   "VALUES ('a@example.com;', 'Orders', 'The orders.', '2024-03-01', '3000-12-31', '09:15', ?, "
-                   "'2024-03-06', ?, 'Orders', 'NONE', '{Customers.Region} = \"North\"', 'MS Excel', 'Desktop', ?, '', '', 'F')"_qs,
-                   {frequency, home->file(u"Cache/orders.rpt"_qs), path.isEmpty() ? original : path});
+        home->exec(
+            u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+            "ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, UserName, Password, "
+            "LoginReq) "
+            "VALUES ('a@example.com;', 'Orders', 'The orders.', '2024-03-01', '3000-12-31', '09:15', ?, "
+            "'2024-03-06', ?, 'Orders', 'NONE', '{Customers.Region} = \"North\"', 'MS Excel', 'Desktop', ?, '', '', 'F')"_qs,
+            {frequency, home->file(u"Cache/orders.rpt"_qs), path.isEmpty() ? original : path});
         const int id = int(home->lastInsertId());
         for (const auto &[name, value] : {std::pair{"MinAmount", "500"}, std::pair{"PaidOnly", "True"},
                                           std::pair{"Region", "All"}, std::pair{"FromDate", "2024-01-01"}})
@@ -125,8 +127,8 @@ private slots:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, (QStringList{u"General"_qs, u"Schedule"_qs, u"Parameters"_qs, u"Formula"_qs, u"Report Logon"_qs,
-                                        u"Email"_qs}));
+        QCOMPARE(captions, (QStringList{u"General"_qs, u"Schedule"_qs, u"Parameters"_qs, u"Formula"_qs,
+                                        u"Report Logon"_qs, u"Email"_qs}));
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(d->reportId(), QString::number(id));
         QCOMPARE(child<QLineEdit>(d, u"txtTitle"_qs)->text(), u"Orders"_qs);
@@ -195,8 +197,9 @@ private slots:
         });
         click(d, u"cmdSet"_qs);
         QVERIFY(*answered);
-        QCOMPARE(listRows(child<KeyedItemList>(d, u"lsvPar"_qs)),
-                 (QStringList{u"MinAmount=100"_qs, u"PaidOnly=True"_qs, u"Region=South"_qs, u"FromDate=2024-02-01"_qs}));
+        QCOMPARE(
+            listRows(child<KeyedItemList>(d, u"lsvPar"_qs)),
+            (QStringList{u"MinAmount=100"_qs, u"PaidOnly=True"_qs, u"Region=South"_qs, u"FromDate=2024-02-01"_qs}));
 
         tabs->setCurrentIndex(3);
         auto *formula = child<QPlainTextEdit>(d, u"txtRecForm"_qs);
@@ -228,8 +231,10 @@ private slots:
         QCOMPARE(child<QLineEdit>(d, u"txtPassword"_qs)->echoMode(), QLineEdit::Password);
         click(d, u"cmdOk"_qs);
         QVERIFY(test::waitFor([] { return !FrmProp::instance(); }, 5));
-        const QStringList row = rows(u"SELECT LoginReq, UserName, Password FROM ReportScheduler WHERE ReportID = ?"_qs, {id})
-                                    .value(0).split(u'|');
+        const QStringList row =
+            rows(u"SELECT LoginReq, UserName, Password FROM ReportScheduler WHERE ReportID = ?"_qs, {id})
+                .value(0)
+                .split(u'|');
         QCOMPARE(row.mid(0, 2), (QStringList{u"T"_qs, u"scott"_qs}));
         QCOMPARE(DataProtection::unprotect(row[2]), u"tiger"_qs);
     }
@@ -248,7 +253,7 @@ private slots:
     {
         QFETCH(QString, mend);
         const int id = mend == u"failedload"_qs ? insertSchedule(u"Daily"_qs, home->file(u"reports/gone.rpt"_qs))
-                                                 : insertSchedule(mend == u"weekends"_qs ? u"Weekends"_qs : u"Daily"_qs);
+                                                : insertSchedule(mend == u"weekends"_qs ? u"Weekends"_qs : u"Daily"_qs);
         const QStringList before = schedule(id);
         const QStringList valuesBefore = parameters(id);
         home->prompts().clear();
@@ -291,7 +296,8 @@ private slots:
             report->addCurrentValue(1, 9999);
             report->addCurrentValue(3, u"East"_qs);
             click(d, u"cmdTest"_qs);
-            QCOMPARE(test::currentValues(report), (QStringList{u"500"_qs, u"true"_qs, u"All"_qs, u"2024-01-01T00:00:00.000"_qs}));
+            QCOMPARE(test::currentValues(report),
+                     (QStringList{u"500"_qs, u"true"_qs, u"All"_qs, u"2024-01-01T00:00:00.000"_qs}));
             QVERIFY(test::waitFor([&] { return home->main().findChild<QWidget *>(u"frmTest"_qs) != nullptr; }, 10));
             QCOMPARE(g_CrReport, report);
         }
@@ -332,7 +338,6 @@ private slots:
         QVERIFY(!desk->toolbarButtonEnabled(FrmProp::PreviewButton));
         QVERIFY(other->toolbarButtonEnabled(FrmProp::PreviewButton));
     }
-
 };
 
 QTEST_MAIN(FrmPropTest)

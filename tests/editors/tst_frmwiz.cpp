@@ -135,6 +135,18 @@ private slots:
         QCOMPARE(open(), w);
     }
 
+    // A report folder that is gone: the box says so and the wizard stays open.
+    void openingOnAFolderThatIsGone()
+    {
+        g_DefPath = home->file(u"gone"_qs);
+        FrmWiz *w = open();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(home->prompts().messageTexts().size(), 1);
+        QVERIFY2(home->prompts().messageTexts()[0].startsWith(u"An error occured. Path not found: "_qs),
+                 qPrintable(home->prompts().messageTexts()[0]));
+        QCOMPARE(child<KeyedItemList>(w, u"filList"_qs)->count(), 0);
+    }
+
     // What each step refuses, in the warning box; Back keeps every entry.
     void stepsRefuseWhatIsMissing()
     {
@@ -144,7 +156,8 @@ private slots:
         QCOMPARE(home->prompts().shown().last().icon, MessageIcon::Exclamation);
         QCOMPARE(w->step(), 1);
         type(child<QLineEdit>(w, u"txtTitle"_qs), u"Month's end"_qs);
-        click(w, u"cmdSave"_qs);
+        // Enter in a box is Next.
+        QTest::keyClick(child<QLineEdit>(w, u"txtTitle"_qs), Qt::Key_Return);
         QCOMPARE(w->step(), 2);
         // The apostrophe went as the box lost the focus.
         QCOMPARE(child<QLineEdit>(w, u"txtTitle"_qs)->text(), u"Months end"_qs);
@@ -165,7 +178,8 @@ private slots:
         child<QDateEdit>(w, u"enDate1"_qs)->setDate(QDate(2024, 3, 6));
         click(w, u"cmdSave"_qs);
         QCOMPARE(home->prompts().messageTexts(),
-                 (QStringList{u"Please fill in all the fields"_qs, u"The Execution Time must be a time of day as hh:mm, such as 09:30."_qs,
+                 (QStringList{u"Please fill in all the fields"_qs,
+                              u"The Execution Time must be a time of day as hh:mm, such as 09:30."_qs,
                               u"Please fill in all the fields"_qs}));
         QCOMPARE(w->step(), 3);
 
@@ -203,7 +217,8 @@ private slots:
         QVERIFY(addReport(w, u"orders.rpt"_qs, {u"500"_qs, u"True"_qs, u"O'Brien"_qs, u"2024-02-01"_qs}));
         QVERIFY(addReport(w, u"orders.rpt"_qs, {u"100"_qs, u"False"_qs, u"All"_qs, u"2024-01-01"_qs}));
         QCOMPARE(list->keys(), (QStringList{u"1>orders"_qs, u"2>orders"_qs}));
-        QCOMPARE(w->draft().reports[0].parameterValues, (QStringList{u"500"_qs, u"True"_qs, u"OBrien"_qs, u"2024-02-01"_qs}));
+        QCOMPARE(w->draft().reports[0].parameterValues,
+                 (QStringList{u"500"_qs, u"True"_qs, u"OBrien"_qs, u"2024-02-01"_qs}));
         QCOMPARE(w->draft().reports[0].path, reports + u"/orders.rpt"_qs);
         QCOMPARE(g_PkgRptKey, u"2>orders"_qs);
 
@@ -218,7 +233,13 @@ private slots:
         QVERIFY(w->draft().reports[1].parameterValues.isEmpty());
 
         bool dialogOpened = false;
-        auto watch = test::whenModal(u"frmPar"_qs, [&](QDialog &d) { dialogOpened = true; d.reject(); }, 1);
+        auto watch = test::whenModal(
+            u"frmPar"_qs,
+            [&](QDialog &d) {
+                dialogOpened = true;
+                d.reject();
+            },
+            1);
         home->prompts().clear();
         QVERIFY(addReport(w, u"broken.rpt"_qs));
         QTest::qWait(1200);
@@ -330,13 +351,14 @@ private slots:
         QVERIFY(test::waitFor([&] { return !home->main().findChild<FrmWizDone *>(u"frmWizDone"_qs); }, 5));
         QCOMPARE(g_PkgCounter, 0);
 
-        const QStringList package = rows(u"SELECT ReportID, Recipients, Frequency, RunTime, StartDate, EndDate, Subject, "
-                                         "Message, Destination, NextRunDate, BatchName, MailBatch FROM ReportBatch"_qs);
+        const QStringList package =
+            rows(u"SELECT ReportID, Recipients, Frequency, RunTime, StartDate, EndDate, Subject, "
+                 "Message, Destination, NextRunDate, BatchName, MailBatch FROM ReportBatch"_qs);
         QCOMPARE(package.size(), 1);
         const QString id = package[0].section(u'|', 0, 0);
         QCOMPARE(package[0].section(u'|', 1),
-                 u"a@example.com;|Weekly|06:30|2024-03-05|3000-12-31|Months reports|Here they are.|"_qs + g_OutputDir
-                     + u"|2024-03-05|Month end|T"_qs);
+                 u"a@example.com;|Weekly|06:30|2024-03-05|3000-12-31|Months reports|Here they are.|"_qs + g_OutputDir +
+                     u"|2024-03-05|Month end|T"_qs);
         QCOMPARE(rows(u"SELECT ReportTitle, ReportPath, ReportFormat FROM ReportBatchDtls ORDER BY DetailID"_qs),
                  (QStringList{u"1>orders|"_qs + reports + u"/orders.rpt|MS Excel"_qs,
                               u"2>regions|"_qs + reports + u"/regions.rpt|MS Excel"_qs}));
@@ -432,11 +454,13 @@ private slots:
         QVERIFY(addReport(w, u"regions.rpt"_qs));
         click(w, u"cmdSave"_qs);
         type(child<QLineEdit>(w, u"txtRecipient"_qs), u"a@example.com"_qs);
-        home->exec(u"CREATE TRIGGER refuse BEFORE INSERT ON ReportBatchDtls BEGIN SELECT RAISE(ABORT, 'disk full'); END"_qs);
+        home->exec(
+            u"CREATE TRIGGER refuse BEFORE INSERT ON ReportBatchDtls BEGIN SELECT RAISE(ABORT, 'disk full'); END"_qs);
         home->prompts().clear();
         click(w, u"cmdSave"_qs);
         QCOMPARE(home->prompts().messageTexts().size(), 1);
-        QVERIFY2(home->prompts().messageTexts()[0].startsWith(u"disk full"_qs), qPrintable(home->prompts().messageTexts()[0]));
+        QVERIFY2(home->prompts().messageTexts()[0].startsWith(u"disk full"_qs),
+                 qPrintable(home->prompts().messageTexts()[0]));
         QCOMPARE(FrmWiz::instance(), w);
         QVERIFY(w->isVisible());
         QCOMPARE(w->step(), 4);
@@ -454,7 +478,8 @@ private slots:
     // The progress window plays the animation beside the program; without it, it shows all the same.
     void progressWindowPlaysItsAnimation()
     {
-        QVERIFY(QFile::copy(test::TestProgramFolder::buildProgramFolder() + u"/back.gif"_qs, FrmWizDone::animationFile()));
+        QVERIFY(
+            QFile::copy(test::TestProgramFolder::buildProgramFolder() + u"/back.gif"_qs, FrmWizDone::animationFile()));
         QPointer<FrmWizDone> done = FrmWizDone::Open(&home->main());
         QVERIFY(done);
         QCOMPARE(done->windowTitle(), u"Creating Report package....Please wait"_qs);
@@ -474,7 +499,6 @@ private slots:
         QVERIFY(!done->playing());
         QVERIFY(home->prompts().messageTexts().isEmpty());
     }
-
 };
 
 QTEST_MAIN(FrmWizTest)

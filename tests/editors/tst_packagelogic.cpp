@@ -82,8 +82,8 @@ private slots:
         QTest::newRow("no format") << u"Daily"_qs << QString() << u"/out/"_qs << u"09:30"_qs << later << fill;
         QTest::newRow("no destination") << u"Daily"_qs << u"HTML"_qs << QString() << u"09:30"_qs << later << fill;
         QTest::newRow("no time") << u"Daily"_qs << u"HTML"_qs << u"/out/"_qs << QString() << later << fill;
-        QTest::newRow("start on the end date") << u"Daily"_qs << u"HTML"_qs << u"/out/"_qs << u"09:30"_qs
-                                               << QDate(2024, 3, 5) << fill;
+        QTest::newRow("start on the end date")
+            << u"Daily"_qs << u"HTML"_qs << u"/out/"_qs << u"09:30"_qs << QDate(2024, 3, 5) << fill;
         QTest::newRow("hour 25") << u"Daily"_qs << u"HTML"_qs << u"/out/"_qs << u"25:00"_qs << later << time;
         QTest::newRow("minute 60") << u"Daily"_qs << u"HTML"_qs << u"/out/"_qs << u"09:60"_qs << later << time;
         QTest::newRow("half typed") << u"Daily"_qs << u"HTML"_qs << u"/out/"_qs << u"9:3"_qs << later << time;
@@ -120,19 +120,21 @@ private slots:
     void storesThePackage()
     {
         const qint64 id = StorePackage(twoReports());
-        QCOMPARE(rows(u"SELECT ReportID, ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, Subject, Message, "
-                      "Destination, NextRunDate, BatchName, MailBatch FROM ReportBatch"_qs),
-                 QStringList{QString::number(id)
-                             + u"|NONE|a@example.com;b@example.com;|Monthly|06:30|2024-03-05|3000-12-31|Reports|Attached.|"
-                               "/srv/out/|2024-03-05|Month end|T"_qs});
-        const QStringList details =
-            rows(u"SELECT DetailID, ReportID, ReportTitle, ReportPath, ReportFormat FROM ReportBatchDtls ORDER BY DetailID"_qs);
+        QCOMPARE(
+            rows(u"SELECT ReportID, ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, Subject, Message, "
+                 "Destination, NextRunDate, BatchName, MailBatch FROM ReportBatch"_qs),
+            QStringList{QString::number(id) +
+                        u"|NONE|a@example.com;b@example.com;|Monthly|06:30|2024-03-05|3000-12-31|Reports|Attached.|"
+                        "/srv/out/|2024-03-05|Month end|T"_qs});
+        const QStringList details = rows(
+            u"SELECT DetailID, ReportID, ReportTitle, ReportPath, ReportFormat FROM ReportBatchDtls ORDER BY DetailID"_qs);
         QCOMPARE(details.size(), 2);
         QVERIFY(details[0].endsWith(QStringLiteral("|%1|1>orders|/r/orders.rpt|MS Excel").arg(id)));
         QVERIFY(details[1].endsWith(QStringLiteral("|%1|3>regions|/r/regions.rpt|MS Excel").arg(id)));
         const QString first = details[0].section(u'|', 0, 0);
         QCOMPARE(rows(u"SELECT ReportID, DetailID, ParValue FROM ReportBatchPar ORDER BY ParID"_qs),
-                 (QStringList{QStringLiteral("%1|%2|500").arg(id).arg(first), QStringLiteral("%1|%2|North").arg(id).arg(first)}));
+                 (QStringList{QStringLiteral("%1|%2|500").arg(id).arg(first),
+                              QStringLiteral("%1|%2|North").arg(id).arg(first)}));
     }
 
     // The ids come from the package's own inserts: a row another writer adds at the same moment
@@ -167,7 +169,8 @@ private slots:
     // join the package: its values are its own.
     void scratchRowsNeverJoin()
     {
-        Connection().execute(u"INSERT INTO tmpPar (rptName, parName, parValue) VALUES ('1>orders', 'MinAmount', '9999')"_qs);
+        Connection().execute(
+            u"INSERT INTO tmpPar (rptName, parName, parValue) VALUES ('1>orders', 'MinAmount', '9999')"_qs);
         StorePackage(twoReports());
         QCOMPARE(rows(u"SELECT ParValue FROM ReportBatchPar ORDER BY ParID"_qs), (QStringList{u"500"_qs, u"North"_qs}));
     }

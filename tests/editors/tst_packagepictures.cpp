@@ -103,12 +103,13 @@ private slots:
         const QString orders = QDir(reportFolder(reports)).filePath(u"orders.rpt"_qs);
         QDir(home.path()).mkpath(u"Cache"_qs);
         home.exec(u"INSERT INTO Folders (FolderName, Parent) VALUES ('Sales', 0)"_qs);
-        home.exec(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
-                  "ReportPath, ReportTitle, SelectionForm, Format, Parent, OriginalPath, LoginReq) VALUES "
-                  "('sales@example.com;', 'North orders', 'The orders are attached.', '2024-01-01', '3000-12-31', "
-                  "'07:30', 'Weekdays', '2024-03-06', ?, 'North orders', '{Orders.Amount} < 5000', "
-                  "'Acrobat Format (PDF)', 'Desktop', ?, 'F')"_qs,
-                  {CacheReport(orders), orders});
+        home.exec(
+            u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+            "ReportPath, ReportTitle, SelectionForm, Format, Parent, OriginalPath, LoginReq) VALUES "
+            "('sales@example.com;', 'North orders', 'The orders are attached.', '2024-01-01', '3000-12-31', "
+            "'07:30', 'Weekdays', '2024-03-06', ?, 'North orders', '{Orders.Amount} < 5000', "
+            "'Acrobat Format (PDF)', 'Desktop', ?, 'F')"_qs,
+            {CacheReport(orders), orders});
         const qint64 id = home.lastInsertId();
         for (const auto &[name, value] : {std::pair{"MinAmount", "500"}, std::pair{"PaidOnly", "True"},
                                           std::pair{"Region", "North"}, std::pair{"FromDate", "2024-02-01"}})

@@ -31,11 +31,13 @@ class PropertiesLogicTest : public QObject
     int insertSchedule(const QString &loginReq = u"F"_qs, const QString &password = QString())
     {
         Connection db;
-        db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
-                   "ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, UserName, Password, LoginReq) "
-                   "VALUES ('a@example.com;', 'Orders', 'The orders.', '2024-03-01', '3000-12-31', '09:15', 'Weekends', "
-                   "'2024-03-09', ?, 'Orders', 'NONE', '{Customers.Region} = \"North\"', 'MS Excel', 'Sales', ?, 'scott', ?, ?)"_qs,
-                   {home->file(u"Cache/orders.rpt"_qs), original, password, loginReq});
+        db.execute(
+            u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+            "ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, UserName, Password, "
+            "LoginReq) "
+            "VALUES ('a@example.com;', 'Orders', 'The orders.', '2024-03-01', '3000-12-31', '09:15', 'Weekends', "
+            "'2024-03-09', ?, 'Orders', 'NONE', '{Customers.Region} = \"North\"', 'MS Excel', 'Sales', ?, 'scott', ?, ?)"_qs,
+            {home->file(u"Cache/orders.rpt"_qs), original, password, loginReq});
         const int id = db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
         for (const char *value : {"500", "True", "North", "2024-01-01"})
             db.execute(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs,
@@ -152,16 +154,22 @@ private slots:
         const int id = insertSchedule();
         const auto report = test::openReport(original);
         ScheduleStore::Save(id, edited({u"100"_qs, u"False"_qs, u"South"_qs, u"2024-02-01"_qs}), *report);
-        QCOMPARE(rows(u"SELECT ReportTitle, RunAt, Frequency, Format, Parent, NextRun FROM ReportScheduler WHERE ReportID = ?"_qs, {id}),
-                 QStringList{u"New title|07:45|Monthly|Acrobat Format (PDF)|Finance|2024-03-09"_qs});
-        QCOMPARE(rows(u"SELECT ParName, ParValue FROM ReportParameter WHERE ReportID = ? ORDER BY ParSeq"_qs, {id}),
-                 (QStringList{u"MinAmount|100"_qs, u"PaidOnly|False"_qs, u"Region|South"_qs, u"FromDate|2024-02-01"_qs}));
+        QCOMPARE(
+            rows(
+                u"SELECT ReportTitle, RunAt, Frequency, Format, Parent, NextRun FROM ReportScheduler WHERE ReportID = ?"_qs,
+                {id}),
+            QStringList{u"New title|07:45|Monthly|Acrobat Format (PDF)|Finance|2024-03-09"_qs});
+        QCOMPARE(
+            rows(u"SELECT ParName, ParValue FROM ReportParameter WHERE ReportID = ? ORDER BY ParSeq"_qs, {id}),
+            (QStringList{u"MinAmount|100"_qs, u"PaidOnly|False"_qs, u"Region|South"_qs, u"FromDate|2024-02-01"_qs}));
 
-        Connection().execute(u"CREATE TRIGGER refuse BEFORE INSERT ON ReportParameter BEGIN SELECT RAISE(ABORT, 'full'); END"_qs);
+        Connection().execute(
+            u"CREATE TRIGGER refuse BEFORE INSERT ON ReportParameter BEGIN SELECT RAISE(ABORT, 'full'); END"_qs);
         ScheduleProperties again = edited({u"1"_qs, u"True"_qs, u"All"_qs, u"2024-01-01"_qs});
         again.reportTitle = u"Not saved"_qs;
         QVERIFY_THROWS_EXCEPTION(std::exception, ScheduleStore::Save(id, again, *report));
-        QCOMPARE(rows(u"SELECT ReportTitle FROM ReportScheduler WHERE ReportID = ?"_qs, {id}), QStringList{u"New title"_qs});
+        QCOMPARE(rows(u"SELECT ReportTitle FROM ReportScheduler WHERE ReportID = ?"_qs, {id}),
+                 QStringList{u"New title"_qs});
         QCOMPARE(rows(u"SELECT COUNT(*) FROM ReportParameter WHERE ReportID = ?"_qs, {id}), QStringList{u"4"_qs});
     }
 
@@ -173,14 +181,17 @@ private slots:
         ScheduleStore::Refresh(id, *report);
         const QString copy = home->file(u"Cache/orders.rpt"_qs);
         QVERIFY(QFileInfo::exists(copy));
-        QCOMPARE(rows(u"SELECT SelectionForm, ReportPath, ReportTitle, Frequency FROM ReportScheduler WHERE ReportID = ?"_qs, {id}),
-                 QStringList{report->recordSelectionFormula() + u'|' + copy + u"|Orders|Weekends"_qs});
+        QCOMPARE(
+            rows(u"SELECT SelectionForm, ReportPath, ReportTitle, Frequency FROM ReportScheduler WHERE ReportID = ?"_qs,
+                 {id}),
+            QStringList{report->recordSelectionFormula() + u'|' + copy + u"|Orders|Weekends"_qs});
         QVERIFY(report->recordSelectionFormula().contains(u"{?Region}"_qs));
 
         // A report file that is gone: the error reaches the dialog and nothing is stored.
         Connection().execute(u"UPDATE ReportScheduler SET SelectionForm = 'kept', OriginalPath = '/nowhere/x.rpt'"_qs);
         QVERIFY_THROWS_EXCEPTION(EngineError, ScheduleStore::Refresh(id, *report));
-        QCOMPARE(rows(u"SELECT SelectionForm FROM ReportScheduler WHERE ReportID = ?"_qs, {id}), QStringList{u"kept"_qs});
+        QCOMPARE(rows(u"SELECT SelectionForm FROM ReportScheduler WHERE ReportID = ?"_qs, {id}),
+                 QStringList{u"kept"_qs});
     }
 
     // The test run starts from no values: what an earlier test or dialog left is gone, a value

@@ -77,9 +77,7 @@ QImage frame(int n)
     p.setRenderHint(QPainter::Antialiasing, false);
 
     const double t = double(n) / Frames;
-    const auto along = [](double s) {
-        return QPointF(34 + (212 - 34) * s, 26 - std::sin(M_PI * s) * 20);
-    };
+    const auto along = [](double s) { return QPointF(34 + (212 - 34) * s, 26 - std::sin(M_PI * s) * 20); };
     // The dotted way the pages go.
     p.setPen(Qt::NoPen);
     p.setBrush(Trail);
@@ -105,8 +103,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: drawprogressanimation <file.gif>\n");
         return 2;
     }
-    qb::GifWriter gif(Width, Height,
-                      {Qt::transparent, White, Outline, Lines, Heading, Box, BoxDark, Shadow, Trail});
+    qb::GifWriter gif(Width, Height, {Qt::transparent, White, Outline, Lines, Heading, Box, BoxDark, Shadow, Trail});
     for (int n = 0; n < Frames; ++n)
         gif.addFrame(frame(n), DelayCentiseconds);
     QFile out(QFile::decodeName(argv[1]));
