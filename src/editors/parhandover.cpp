@@ -20,7 +20,8 @@ namespace {
 const std::array<ParCallerRules, 4> CallerTable{{
     {QStringLiteral("frmAddReport"), false, true, true, false},
     {QStringLiteral("frmPar"), false, true, true, false},
-    {QStringLiteral("frmWiz"), false, false, false, true},
+    // The package wizard keeps the values with the report it adds, in memory, until its Finish.
+    {QStringLiteral("frmWiz"), false, false, false, false},
     {QStringLiteral("frmViewer"), true, true, false, false},
 }};
 

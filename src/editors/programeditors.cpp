@@ -3,6 +3,8 @@
 #include "desktop/frmmain.h"
 #include "editors/frmaddreport.h"
 #include "editors/frmpar.h"
+#include "editors/frmprop.h"
+#include "editors/frmwiz.h"
 #include "engine/enginereport.h"
 
 #include <QMdiArea>
@@ -31,6 +33,8 @@ EditorWindows ProgramEditors(FrmMain &main)
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->show();
     };
+    windows.packageWizard = [&main] { FrmWiz::Open(&main); };
+    windows.scheduleProperties = [&main](QWidget *openerDesk) { FrmProp::Open(&main, openerDesk); };
     // Over the report the opener left as the current one.
     windows.parameterDialog = [&main](KeyedItemList *openerList) {
         if (g_CrReport)

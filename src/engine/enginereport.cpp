@@ -126,6 +126,8 @@ void EngineReportSession::checkSelectionFormula(const QString &formula) const
 
 QString EngineReportSession::title() const { return m_report->ReportTitle(); }
 
+QString EngineReportSession::description() const { return m_report->ReportComments(); }
+
 void EngineReportSession::exportToMail(int formatType, const QString &mailTo, const QString &subject,
                                        const QString &message)
 {

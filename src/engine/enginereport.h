@@ -33,6 +33,7 @@ public:
     QString recordSelectionFormula() const override;
     void checkSelectionFormula(const QString &formula) const override;
     QString title() const override;
+    QString description() const override;
     void exportToMail(int formatType, const QString &mailTo, const QString &subject,
                       const QString &message) override;
     void exportToFile(int formatType, const QString &fileName) override;

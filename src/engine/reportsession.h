@@ -33,6 +33,7 @@ public:
         Q_UNUSED(k);
         return {};
     }
+
     // The first current value of field k, or none while it has none (a report that does not keep
     // them has none).
     virtual std::optional<QVariant> firstCurrentValue(int k) const
@@ -50,6 +51,8 @@ public:
     // the engine's error, which gives the position of the fault.
     virtual void checkSelectionFormula(const QString &formula) const { Q_UNUSED(formula); }
     virtual QString title() const = 0;
+    // The report's descriptive text; none by default.
+    virtual QString description() const { return {}; }
 
     // Mails the export through the engine's own mail destination.
     virtual void exportToMail(int formatType, const QString &mailTo, const QString &subject,

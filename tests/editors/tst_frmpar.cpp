@@ -113,7 +113,8 @@ private slots:
         QTest::addColumn<bool>("cancelShown");
         QTest::newRow("single-schedule wizard") << u"frmAddReport"_qs << true << false << true;
         QTest::newRow("properties dialog") << u"frmPar"_qs << true << false << true;
-        QTest::newRow("package wizard") << u"frmWiz"_qs << false << true << false;
+        // The package wizard holds the values with the report it adds; nothing waits in tmpPar.
+        QTest::newRow("package wizard") << u"frmWiz"_qs << false << false << false;
         QTest::newRow("package parameters") << u"frmViewer"_qs << false << false << true;
     }
     void okHandsOverByCaller()
