@@ -1,12 +1,22 @@
 #include "desktop/frmmain.h"
 
 #include "desktop/commands/deleteschedule.h"
+#include "desktop/commands/deskactions.h"
+#include "desktop/commands/deskitemevents.h"
+#include "desktop/commands/deskopening.h"
+#include "desktop/commands/detailsviews.h"
 #include "desktop/commands/openscheduledesign.h"
 #include "desktop/commands/openscheduleproperties.h"
 #include "desktop/commands/runschedulenow.h"
+#include "desktop/commands/packagedeletion.h"
+#include "desktop/commands/packageoutput.h"
+#include "desktop/commands/packageparameteredit.h"
+#include "desktop/commands/packagereportpreview.h"
+#include "desktop/commands/packagerunnow.h"
 #include "desktop/deskwindow.h"
 #include "desktop/frmdesk.h"
 #include "desktop/frmsplash.h"
+#include "desktop/frmviewer.h"
 #include "desktop/helpfiles.h"
 #include "desktop/historyaccess.h"
 #include "desktop/menutable.h"
@@ -50,12 +60,6 @@ namespace {
 constexpr int StatusPanelTwips = 2540;
 constexpr const char *WindowListName = "mnuWinList";
 
-QWidget *newDesk(int index) { return new FrmDesk(index); }
-
-bool hasMethod(const QObject *object, const char *signature)
-{
-    return object && object->metaObject()->indexOfMethod(signature) >= 0;
-}
 } // namespace
 
 SchedulerPasses SchedulerPasses::programDefaults()
@@ -64,7 +68,8 @@ SchedulerPasses SchedulerPasses::programDefaults()
 }
 
 FrmMain::FrmMain(QWidget *parent)
-    : QMainWindow(parent), m_passes(SchedulerPasses::programDefaults()), m_deskFactory(newDesk),
+    : QMainWindow(parent), m_passes(SchedulerPasses::programDefaults()),
+      m_deskFactory([this](int index) { return new FrmDesk(index, *this); }),
       m_endProcess([] {
           std::fflush(nullptr);
           std::_Exit(0);
@@ -322,18 +327,13 @@ void FrmMain::mnuEnd_Click() { Form_Unload(); }
 
 // --- desk windows ---------------------------------------------------------------------------
 
-QObject *FrmMain::activeDesk() const
-{
-    if (g_CurDesk < 1 || g_CurDesk >= g_Desks.size())
-        return nullptr;
-    return g_Desks[g_CurDesk].data();
-}
+DeskWindow *FrmMain::activeDesk() const { return ActiveDesk(); }
 
 void FrmMain::deskAction(int code)
 {
-    QObject *desk = activeDesk();
-    if (hasMethod(desk, "ComAction(int)"))
-        QMetaObject::invokeMethod(desk, "ComAction", Q_ARG(int, code));
+    // A desk window that was active and has closed takes no more commands.
+    if (DeskWindow *desk = activeDesk())
+        desk->ComAction(code);
 }
 
 void FrmMain::noteActivated(QMdiSubWindow *window)
@@ -345,71 +345,74 @@ void FrmMain::noteActivated(QMdiSubWindow *window)
             g_CurDesk = static_cast<int>(i);
 }
 
-void FrmMain::mnuDesktop_Click()
-{
-    g_CurFolderID = QStringLiteral("0"); // a further desk window on the desktop root
-    g_DeskCount += 1;
-    while (g_Desks.size() <= g_DeskCount)
-        g_Desks.append(QPointer<QObject>());
-    g_Desks[g_DeskCount] = openDesk(g_DeskCount);
-}
+void FrmMain::mnuDesktop_Click() { OpenDeskWindow(*this, QStringLiteral("0")); } // one more on the root
 
-void FrmMain::mnuAdd_Click() { deskAction(3); } // the single-schedule wizard
-void FrmMain::mnuDeskView_Click() { deskAction(6); } // preview the selected schedule
-void FrmMain::mnuDeskDelfld_Click() { deskAction(7); } // delete after asking
+void FrmMain::mnuAdd_Click() { deskAction(DeskActNewReport); } // the single-schedule wizard
+void FrmMain::mnuDeskView_Click() { deskAction(DeskActPreview); } // preview the selected schedule
+void FrmMain::mnuDeskDelfld_Click() { deskAction(DeskActDelete); } // delete after asking
 // The desk toolbar's own code for this item does nothing; deleting after asking is what the
 // item says.
-void FrmMain::mnuDeskDel_Click() { deskAction(7); }
+void FrmMain::mnuDeskDel_Click() { deskAction(DeskActDelete); }
+
+void FrmMain::mnuQuick_Click()
+{
+    if (m_editors.packageWizard)
+        m_editors.packageWizard();
+}
 
 void FrmMain::mnuDeskNew_Click()
 {
-    // The item itself is the desk window's to add (with the folder icon, unsaved); it gets the
-    // key here.
-    QObject *desk = activeDesk();
-    if (hasMethod(desk, "AddNewFolderItem(QString)"))
-        QMetaObject::invokeMethod(desk, "AddNewFolderItem", Q_ARG(QString, NewFolderKey(context().clock->now())));
+    if (DeskWindow *desk = activeDesk())
+        AddNewFolderItem(*desk, NewFolderKey(context().clock->now()));
 }
 
 void FrmMain::mnuDeskOpen_Click()
 {
-    QObject *desk = activeDesk();
-    auto *list = desk ? desk->findChild<QAbstractItemView *>(QStringLiteral("lsvDesk")) : nullptr;
-    if (!list || !list->currentIndex().isValid() || list->currentIndex().data().toString().isEmpty())
-        return;
-    if (hasMethod(desk, "lsvDesk_DblClick()"))
-        QMetaObject::invokeMethod(desk, "lsvDesk_DblClick");
+    if (DeskWindow *desk = activeDesk())
+        OpenSelectedFromMenu(*desk);
 }
 
 void FrmMain::mnuRename_Click()
 {
-    QObject *desk = activeDesk();
-    auto *list = desk ? desk->findChild<QAbstractItemView *>(QStringLiteral("lsvDesk")) : nullptr;
-    if (list && list->currentIndex().isValid())
-        list->edit(list->currentIndex());
+    if (DeskWindow *desk = activeDesk())
+        RenameSelected(*desk);
 }
 
-// Commands whose windows and procedures are built with the desk windows, the history window,
-// the wizards and the package commands; they reach them from here once those exist.
-void FrmMain::mnuQuick_Click() {}
+void FrmMain::mnuIcons_Click() { ViewIcons(activeDesk()); }
+void FrmMain::mnuViewList_Click() { ViewList(activeDesk()); }
+void FrmMain::mnuDetails_Click() { ViewDetails(activeDesk()); }
+void FrmMain::bldDetails(const QString &folderName) { ShowFolderDetails(activeDesk(), folderName); }
+void FrmMain::batchDetails(const QString &batchName) { ShowPackageDetails(activeDesk(), batchName); }
+
+// The schedule commands, on the active desk window's selected item or the history window's
+// selected node.
 void FrmMain::mnuDesign_Click() { OpenScheduleDesign().fromDesk(ActiveDesk()); }
-void FrmMain::mnuView_Click() {}
-void FrmMain::mnuIcons_Click() {}
-void FrmMain::mnuViewList_Click() {}
-void FrmMain::mnuDetails_Click() {}
-void FrmMain::mnuRefHis_Click() {}
 void FrmMain::mnuExec_Click() { RunScheduleNow().fromHistory(SelectedHistoryNode(), ReloadHistoryWindow); }
 void FrmMain::mnuDel_Click() { DeleteSchedule().fromHistory(SelectedHistoryNode(), ReloadHistoryWindow); }
-void FrmMain::mnubView_Click() {}
-void FrmMain::mnuOutput_Click() {}
-void FrmMain::mnuEditPar_Click() {}
-void FrmMain::mnuDir_Click() {}
 void FrmMain::mnuDeskExec_Click() { RunScheduleNow().fromDesk(ActiveDesk()); }
 void FrmMain::mnuDeskProp_Click() { OpenScheduleProperties(m_editors.scheduleProperties).fromDesk(ActiveDesk()); }
-void FrmMain::mnubtcRun_Click() {}
-void FrmMain::mnubtcOutput_Click() {}
-void FrmMain::mnubtcPar_Click() {}
-void FrmMain::mnubtcExec_Click() {}
-void FrmMain::mnubtcDelSel_Click() {}
+
+// --- the history window and the package commands ----------------------------------------
+
+void FrmMain::mnuView_Click() { FrmViewer::showIn(*this); }
+
+void FrmMain::mnuRefHis_Click()
+{
+    if (FrmViewer *viewer = FrmViewer::instance()) {
+        viewer->Form_Load();
+        viewer->expandCurrentTree();
+    }
+}
+
+void FrmMain::mnubtcExec_Click() { PackageRunNow::fromDesk(ActiveDesk()); }
+void FrmMain::mnubtcRun_Click() { PackageReportPreview::fromDesk(ActiveDesk()); }
+void FrmMain::mnubView_Click() { PackageReportPreview::fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnubtcOutput_Click() { PackageOutput::fromDesk(ActiveDesk()); }
+void FrmMain::mnuOutput_Click() { PackageOutput::fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnubtcPar_Click() { PackageParameterEdit(m_editors.parameterDialog).fromDesk(ActiveDesk()); }
+void FrmMain::mnuEditPar_Click() { PackageParameterEdit(m_editors.parameterDialog).fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnubtcDelSel_Click() { PackageDeletion::fromDesk(ActiveDesk()); }
+void FrmMain::mnuDir_Click() { PackageDeletion::fromHistory(SelectedHistoryNode()); }
 
 // --- Options --------------------------------------------------------------------------------
 
@@ -478,7 +481,6 @@ void FrmMain::refreshWindowList()
     if (children.isEmpty())
         return;
     QAction *dash = windows->addSeparator();
-    dash->setText(QStringLiteral("-"));
     dash->setObjectName(QLatin1String(WindowListName));
     int number = 0;
     for (QMdiSubWindow *child : children) {

@@ -20,6 +20,7 @@ class QTimer;
 
 namespace qb {
 
+class DeskWindow;
 class OptionsDialog;
 
 // The passes a poll runs, and the release of the current report after them. The program's own
@@ -113,6 +114,10 @@ public slots:
     void mnuViewList_Click();
     void mnuDetails_Click();
     void mnuRefHis_Click();
+    // The active desk window's list as a details table of a folder's contents, or of the reports
+    // of a package.
+    void bldDetails(const QString &folderName);
+    void batchDetails(const QString &batchName);
     // Windows
     void mnuCasc_Click();
     void mnuTile_Click();
@@ -157,7 +162,7 @@ private:
     void Form_Unload();
     QMenu *menu(const char *name) const;
     // The active desk window g_Desks(g_CurDesk), or nothing while none is active.
-    QObject *activeDesk() const;
+    DeskWindow *activeDesk() const;
     // Passes an action code to the active desk window's command dispatcher, once it has one.
     void deskAction(int code);
     void noteActivated(QMdiSubWindow *window);

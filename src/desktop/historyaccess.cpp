@@ -1,9 +1,19 @@
 #include "desktop/historyaccess.h"
 
+#include "desktop/frmviewer.h"
+
 namespace qb {
 
-// The history window lands with the package commands.
-void ReloadHistoryWindow() {}
-HistorySelection SelectedHistoryNode() { return {}; }
+void ReloadHistoryWindow()
+{
+    if (FrmViewer *viewer = FrmViewer::instance())
+        viewer->Form_Load();
+}
+
+HistorySelection SelectedHistoryNode()
+{
+    const FrmViewer *viewer = FrmViewer::instance();
+    return viewer ? viewer->selectedNode() : HistorySelection{};
+}
 
 } // namespace qb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 namespace qb {
@@ -8,7 +9,19 @@ namespace qb {
 
 // The role of a node of the history trees, kept with the node: the commands decide by it, never
 // by the node's text.
-enum class HistoryNodeKind { None, Frequency, Schedule, Recurrence, Run, Package, PackageRecurrence, PackageReport };
+enum class HistoryNodeKind
+{
+    None,
+    Frequency,
+    Schedule,
+    Recurrence,
+    Run,
+    Package,
+    PackageRecurrence,
+    PackageReport,
+    // One run of a package, under the package's recurrence node.
+    PackageRun
+};
 
 struct HistorySelection
 {
@@ -17,9 +30,18 @@ struct HistorySelection
     int reportId = 0;
     // For a package member: its DetailID.
     int detailId = 0;
+    // For a package: the number of its member reports shown under it.
+    int members = 0;
     QString key;
     QString text;
 };
+
+} // namespace qb
+
+// Kept with each node of the history trees as its node data.
+Q_DECLARE_METATYPE(qb::HistorySelection)
+
+namespace qb {
 
 // Reloads the Schedule History window (its Form_Load) when it is open; nothing otherwise.
 void ReloadHistoryWindow();

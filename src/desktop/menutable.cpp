@@ -116,9 +116,10 @@ void BuildMenus(QMenuBar *bar, QObject *handlers, const QList<MenuRow> &rows)
             continue;
         }
         Q_ASSERT(menu);
-        QAction *action = menu->addAction(caption);
+        // A separator carries no text: the menus would draw it beside the line.
+        const bool separator = caption == QLatin1String("-");
+        QAction *action = separator ? menu->addSeparator() : menu->addAction(caption);
         action->setObjectName(name);
-        action->setSeparator(caption == QLatin1String("-"));
         if (*row.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut), QKeySequence::PortableText));
         action->setVisible(!row.hidden);

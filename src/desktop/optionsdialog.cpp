@@ -6,6 +6,7 @@
 #include "engine/engineerror.h"
 #include "engine/globals.h"
 #include "engine/mailprocedures.h"
+#include "engine/prompting.h"
 #include "engine/registry.h"
 #include "engine/sharedprocedures.h"
 #include "platform/twips.h"
@@ -143,11 +144,20 @@ void OptionsDialog::cmdSave_Click()
         txtPolling->selectAll();
         return;
     }
-    WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("Poll"), txtPolling->text());
+    // The three go in one write, so a failure leaves none of them half stored; the dialog then
+    // says so and stays open with what was typed.
+    try {
+        SaveRegStrings(HKEY_LOCAL_MACHINE, SettingsKey,
+                       {{QStringLiteral("Poll"), txtPolling->text()},
+                        {QStringLiteral("CRWPath"), txtcrwpath->text()},
+                        {QStringLiteral("AlertWho"), txtAl->text()}});
+    } catch (const PlatformError &e) {
+        MsgBox(QLatin1String("The settings were not saved. ") + e.description() + u'.', MessageButtons::OK,
+               MessageIcon::Exclamation);
+        return;
+    }
     g_Poll = poll;
-    WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("CRWPath"), txtcrwpath->text());
     g_CRWPath = txtcrwpath->text();
-    WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QStringLiteral("AlertWho"), txtAl->text());
     g_AlertWho = txtAl->text();
     UnloadWindow(this);
 }

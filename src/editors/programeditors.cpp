@@ -1,13 +1,46 @@
 #include "editors/programeditors.h"
 
 #include "desktop/frmmain.h"
+#include "editors/frmaddreport.h"
+#include "editors/frmpar.h"
+#include "editors/frmprop.h"
+#include "editors/frmwiz.h"
+#include "engine/enginereport.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <memory>
 
 namespace qb {
 
-EditorWindows ProgramEditors(FrmMain &)
+EditorWindows ProgramEditors(FrmMain &main)
 {
-    // Each editor window adds its opener here as it lands.
-    return EditorWindows{};
+    EditorWindows windows;
+    // One wizard at a time: opening it again brings the open one forward as it stands.
+    auto wizard = std::make_shared<QPointer<FrmAddReport>>();
+    windows.scheduleWizard = [&main, wizard] {
+        if (*wizard) {
+            if (auto *frame = qobject_cast<QMdiSubWindow *>((*wizard)->parentWidget()))
+                main.mdiArea()->setActiveSubWindow(frame);
+            return;
+        }
+        auto *window = new FrmAddReport;
+        *wizard = window;
+        QMdiSubWindow *frame = main.addChildWindow(window);
+        // A fixed frame with a title only: the wizard closes by Cancel or Finish.
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        frame->show();
+    };
+    windows.packageWizard = [&main] { FrmWiz::Open(&main); };
+    windows.scheduleProperties = [&main](QWidget *openerDesk) { FrmProp::Open(&main, openerDesk); };
+    // Over the report the opener left as the current one.
+    windows.parameterDialog = [&main](KeyedItemList *openerList) {
+        if (g_CrReport)
+            FrmPar::ShowModal(g_CrReport, openerList, &main);
+    };
+    return windows;
 }
 
 } // namespace qb

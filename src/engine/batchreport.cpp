@@ -3,15 +3,22 @@
 #include "engine/packagepass.h"
 #include "engine/runcontext.h"
 #include "engine/schedchk.h"
+#include "engine/schedulerlockcheck.h"
 
 namespace qb {
 
 bool BatchReport()
 {
-    if (!HoldsSchedulerLock())
+    if (!HoldsSchedulerLock(LockAsker::BatchReport))
         return false;
     const RunContext run = ProgramRunContext();
     return PackagePass(run).run();
+}
+
+PackagePass::RunNowResult RunPackageNow(int ReportID)
+{
+    const RunContext run = ProgramRunContext();
+    return PackagePass(run).runNow(ReportID);
 }
 
 } // namespace qb

@@ -1,5 +1,6 @@
 #include "engine/enginereport.h"
 
+#include "engine/errorinfo.h"
 #include "engine/mailprocedures.h"
 #include "engine/programfolder.h"
 #include "mail/mailmessage.h"
@@ -7,6 +8,8 @@
 #include "report/application.h"
 #include "report/exportsinks.h"
 #include "report/report.h"
+#include "report/reporterror.h"
+#include "report/selectionformula.h"
 
 namespace qb {
 
@@ -26,25 +29,33 @@ void setScheduledExcelLayout(report::ExportOptions &o)
 }
 
 // The engine's own mail destination: the export goes out as one attachment through the mail
-// profile. Failures are the mail component's errors and reach the run that exported.
+// profile, to every entry of the list (a last entry without its ";" included). A failure reaches
+// the run that exported as the engine's error with the mail's own number and description.
 class ProfileExportMailer final : public report::ExportMailer
 {
 public:
     void send(const QString &filePath, const QString &, const QString &mailToList, const QString &subject,
               const QString &message) override
     {
-        mail::MailSession session(ProgramFolder());
-        session.logon(ReadMailProfile());
-        mail::MailMessage mail = session.outbox().add();
-        mail.setSubject(subject);
-        mail.setText(message);
-        for (const QString &recipient : SplitRecipientList(mailToList))
-            mail.recipients().add(recipient);
-        mail.recipients().resolve(session.addressBook());
-        mail::Attachment &attachment = mail.attachments().add();
-        attachment.position = 1 + int(message.size());
-        attachment.source = filePath;
-        mail.send();
+        try {
+            mail::MailSession session(ProgramFolder());
+            session.logon(ReadMailProfile());
+            mail::MailMessage mail = session.outbox().add();
+            mail.setSubject(subject);
+            mail.setText(message);
+            for (const QString &recipient : RecipientEntries(mailToList))
+                mail.recipients().add(recipient);
+            mail.recipients().resolve(session.addressBook());
+            mail::Attachment &attachment = mail.attachments().add();
+            attachment.position = 1 + int(message.size());
+            attachment.source = filePath;
+            mail.send();
+        } catch (const report::ReportError &) {
+            throw;
+        } catch (...) {
+            const ErrorInfo error = describeError(std::current_exception());
+            throw report::ReportError(static_cast<int>(error.number), error.description);
+        }
     }
 };
 
@@ -74,6 +85,23 @@ void EngineReportSession::clearCurrentValueAndRange(int k)
     m_report->ParameterFields().Item(k).ClearCurrentValueAndRange();
 }
 
+QVariantList EngineReportSession::parameterDefaultValues(int k) const
+{
+    const report::ParameterFieldDefinition &field = m_report->ParameterFields().Item(k);
+    QVariantList values;
+    for (int n = 1; n <= field.NumberOfDefaultValues(); ++n)
+        values << field.DefaultValue(n);
+    return values;
+}
+
+std::optional<QVariant> EngineReportSession::firstCurrentValue(int k) const
+{
+    const auto &field = m_report->ParameterFields().Item(k);
+    if (!field.HasCurrentValue())
+        return std::nullopt;
+    return field.CurrentValue(1);
+}
+
 void EngineReportSession::suppressPrompts()
 {
     m_report->SetEnableParameterPrompting(false);
@@ -85,7 +113,20 @@ void EngineReportSession::setRecordSelectionFormula(const QString &formula)
     m_report->SetRecordSelectionFormula(formula);
 }
 
+QString EngineReportSession::recordSelectionFormula() const { return m_report->RecordSelectionFormula(); }
+
+void EngineReportSession::checkSelectionFormula(const QString &formula) const
+{
+    QStringList parameters;
+    for (int i = 1; i <= m_report->ParameterFields().Count(); ++i)
+        parameters << m_report->ParameterFields().Item(i).Name();
+    const report::ReportDefinition *definition = m_report->definition();
+    report::SelectionFormula(formula).checkNames(definition ? definition->tables : QStringList(), parameters);
+}
+
 QString EngineReportSession::title() const { return m_report->ReportTitle(); }
+
+QString EngineReportSession::description() const { return m_report->ReportComments(); }
 
 void EngineReportSession::exportToMail(int formatType, const QString &mailTo, const QString &subject,
                                        const QString &message)

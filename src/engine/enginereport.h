@@ -26,9 +26,14 @@ public:
     QString parameterName(int k) const override;
     void addCurrentValue(int k, const QVariant &value) override;
     void clearCurrentValueAndRange(int k) override;
+    QVariantList parameterDefaultValues(int k) const override;
+    std::optional<QVariant> firstCurrentValue(int k) const override;
     void suppressPrompts() override;
     void setRecordSelectionFormula(const QString &formula) override;
+    QString recordSelectionFormula() const override;
+    void checkSelectionFormula(const QString &formula) const override;
     QString title() const override;
+    QString description() const override;
     void exportToMail(int formatType, const QString &mailTo, const QString &subject,
                       const QString &message) override;
     void exportToFile(int formatType, const QString &fileName) override;

@@ -71,6 +71,7 @@ bool FolderNameFree(const QString &Name)
 void FillDesk(const QString &FolderName, DeskList &DeskForm, int FolderID)
 {
     DeskForm.setCaption(FolderName);
+    DeskForm.setFolderId(QString::number(FolderID));
     {
         RecordSet rs(QStringLiteral("SELECT ReportID, ReportTitle FROM ReportScheduler WHERE Parent = ? "
                                     "ORDER BY ReportTitle"),

@@ -25,6 +25,8 @@ public:
 
     virtual ~DeskList() = default;
     virtual void setCaption(const QString &caption) = 0;
+    // The FolderID the window lists from now on (what its New Folder files under), as text.
+    virtual void setFolderId(const QString &folderId) { (void)folderId; }
     virtual void clearItems() = 0;
     virtual void addItem(const QString &key, const QString &text, int icon) = 0;
     // Adds the packages (the desktop root only).

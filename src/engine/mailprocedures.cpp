@@ -8,6 +8,7 @@
 #include "engine/programfolder.h"
 #include "engine/registry.h"
 #include "engine/sharedprocedures.h"
+#include "engine/standarderror.h"
 #include "engine/startup.h"
 #include "mail/mailerror.h"
 #include "mail/mailmessage.h"
@@ -15,6 +16,9 @@
 #include "mail/mailsession.h"
 #include "platform/dataprotection.h"
 
+#include <QHash>
+#include <QFileInfo>
+#include <QDir>
 #include <QCoreApplication>
 
 namespace qb {
@@ -83,6 +87,16 @@ bool failed(std::exception_ptr error, bool alert)
     return false;
 }
 
+// An alert is the last word on a failure: when it cannot go out, standard error keeps both why
+// and what it would have said.
+bool alertFailed(std::exception_ptr error, const QString &subject, const QString &body)
+{
+    const ErrorInfo failure = describeError(error);
+    TellStandardError(
+        QStringLiteral("The alert \"%1\" could not be sent: %2. It said: %3").arg(subject, failure.text(), body));
+    return failed(error, false);
+}
+
 struct Session
 {
     mail::MailSession session{ProgramFolder()};
@@ -93,14 +107,23 @@ struct Session
 
 mail::MailProfile ReadMailProfile()
 {
-    auto value = [](const char *name) {
-        return ReadRegString(HKEY_LOCAL_MACHINE, MailProfileKey, QLatin1String(name), QString());
-    };
+    // A settings file that does not read is no empty profile: taken for one, every mail would
+    // land in the Outbox and count as sent. One reading gives all four values, so they belong
+    // to one version of the file.
+    QStringList values;
+    try {
+        values = ReadRegStringsChecked(HKEY_LOCAL_MACHINE, MailProfileKey,
+                                       {QStringLiteral("Transport"), QStringLiteral("Sender"), QStringLiteral("User"),
+                                        QStringLiteral("Password")});
+    } catch (const PlatformError &e) {
+        throw mail::MailError(mail::MailError::InvalidProfile,
+                              QLatin1String("The mail profile cannot be read. ") + e.description());
+    }
     mail::MailProfile profile;
-    profile.transport = value("Transport");
-    profile.sender = value("Sender");
-    profile.user = value("User");
-    const QString stored = value("Password");
+    profile.transport = values.at(0);
+    profile.sender = values.at(1);
+    profile.user = values.at(2);
+    const QString stored = values.at(3);
     if (stored.isEmpty() || DataProtection::isProtected(stored)) {
         profile.password = stored.isEmpty() ? QString() : DataProtection::unprotect(stored);
         return profile;
@@ -129,6 +152,15 @@ QStringList SplitRecipientList(const QString &list)
     for (int i = 1; i <= count; ++i)
         recipients << GetField(list, i, u';');
     return recipients;
+}
+
+QStringList RecipientEntries(const QString &list)
+{
+    QStringList entries;
+    for (const QString &entry : list.split(u';'))
+        if (!entry.trimmed().isEmpty())
+            entries << entry.trimmed();
+    return entries;
 }
 
 bool SendMailBatch(const QString &Message, const QString &Subject, int RecipientCount, int AttachmentCount)
@@ -185,14 +217,34 @@ bool SendMail(const QString &Body, const QString &Recipient, const QString &Subj
         mail::MailMessage message = s.session.outbox().add();
         message.setSubject(Subject);
         message.setText(Body);
-        message.recipients().add(Recipient);
+        const QStringList entries = RecipientEntries(Recipient);
+        if (entries.isEmpty())
+            throw mail::MailError(mail::MailError::UnresolvedRecipient,
+                                  QStringLiteral("The alert address is empty (Tools > Options sets it)"));
+        // One stale name must not keep the alert from the others.
+        QStringList leftOut;
+        for (const QString &entry : entries) {
+            try {
+                s.session.addressBook().resolve(entry);
+                message.recipients().add(entry);
+            } catch (const mail::MailError &e) {
+                if (e.number() != mail::MailError::UnresolvedRecipient)
+                    throw;
+                leftOut << e.description();
+            }
+        }
+        if (message.recipients().count() == 0)
+            throw mail::MailError(mail::MailError::UnresolvedRecipient, leftOut.join(QLatin1String("; ")));
         if (!HighFlag.isEmpty())
             message.setImportance(mail::Importance::High);
         message.recipients().resolve(s.session.addressBook());
         message.send();
+        for (const QString &reason : leftOut)
+            TellStandardError(
+                QStringLiteral("The alert \"%1\" did not go to one of its recipients: %2").arg(Subject, reason));
         return true;
     } catch (...) {
-        return failed(std::current_exception(), false);
+        return alertFailed(std::current_exception(), Subject, Body);
     }
 }
 
@@ -204,13 +256,43 @@ QString PickRecipients(const QString &boxText)
         // The message only holds the chosen names; it is never sent.
         mail::MailMessage message = s.session.outbox().add();
         const mail::AddressBook &book = s.session.addressBook();
+        const QList<mail::Mailbox> contacts = book.pickList();
+        if (contacts.isEmpty()) {
+            // Nothing to choose from: say where the book is looked for rather than show an empty
+            // list.
+            const QString path = QDir::toNativeSeparators(
+                QDir(s.session.programFolder()).filePath(mail::AddressBook::fileName()));
+            const QString why =
+                QFileInfo::exists(path)
+                    ? QStringLiteral("The address book %1 holds no contact with a mail address.")
+                          .arg(path)
+                    : QStringLiteral(
+                          "There is no address book: Quillbay looks for the contacts in %1, and "
+                          "there "
+                          "is no such file. Export your contacts from your mail client as a vCard "
+                          "file and save it there.")
+                          .arg(path);
+            if (MessagePrompt* messages = context().prompts.messages)
+                messages->showMessage(why, AppTitle, MessageIcon::Information, MessageButtons::OK);
+            return text;
+        }
+        // The list shows each name with its address, in order; the box takes the names.
+        QStringList shown;
+        QHash<QString, QString> nameOf;
+        for (const mail::Mailbox& contact : contacts) {
+            const QString line = contact.address.isEmpty()
+                                     ? contact.name + QStringLiteral(" (no valid mail address)")
+                                     : contact.name + QStringLiteral(" <") + contact.address + u'>';
+            shown << line;
+            nameOf.insert(line, contact.name);
+        }
         ChoicePrompt *choices = context().prompts.choices;
         const std::optional<QStringList> chosen =
-            choices ? choices->chooseNames(QStringLiteral("Address Book"), book.names()) : std::nullopt;
+            choices ? choices->chooseNames(QStringLiteral("Address Book"), shown) : std::nullopt;
         if (!chosen)
             return text; // cancelled
-        for (const QString &name : *chosen)
-            message.recipients().add(name);
+        for (const QString& line : *chosen)
+            message.recipients().add(nameOf.value(line, line));
         // A box whose last entry has no ";" yet (a single address typed in) gets one before the
         // first name, which would otherwise run into that entry and make one recipient of two.
         if (message.recipients().count() > 0) {

@@ -17,7 +17,9 @@ inline const QString MailProfileKey = QStringLiteral("Software\\Marrowfield\\Qui
 
 // The mail profile from the settings store; the password is recovered from its protected form.
 // A password found in the clear (typed into the settings file by hand) is written back protected
-// and used as it stands. Raises PlatformError when a protected password cannot be recovered.
+// and used as it stands. Raises PlatformError when a protected password cannot be recovered, and
+// MailError(InvalidProfile) when the settings file does not read (after a brief wait for a file
+// caught while someone rewrites it).
 mail::MailProfile ReadMailProfile();
 
 // The text of the box the senders show when the mail system fails.
@@ -37,7 +39,10 @@ bool SendMailBatch(const QString &Message, const QString &Subject, int Recipient
 // One file to a RecipientList, split at ";".
 bool SendMailFile(const QString &Message, const QString &Subject, const QString &SendTo,
                   const QString &FilePath);
-// One text message to one recipient, passed whole; any HighFlag but "" asks for high importance.
+// One text message, the alerts: to every entry of Recipient (RecipientEntries), so that an alert
+// address of two names picked from the book reaches both. An entry that does not resolve is left
+// out and named on standard error, as long as another one resolves. Any HighFlag but "" asks for
+// high importance. An alert that cannot be sent at all says why on standard error, with its text.
 bool SendMail(const QString &Body, const QString &Recipient, const QString &Subject, const QString &HighFlag);
 
 // Appends the names chosen from the address book, each followed by ";", to the box's text; a
@@ -48,8 +53,13 @@ template <class Box>
 void PickRecipients(Box &box);
 QString PickRecipients(const QString &boxText);
 
-// The recipients of a RecipientList: the count of ";" (at least 1) fields at ";".
+// The recipients of a RecipientList: the count of ";" (at least 1) fields at ";". Lossy by design
+// (Sales;Audit gives Sales alone): SendMailFile and the packages split so.
 QStringList SplitRecipientList(const QString &list);
+
+// Every entry of a recipient list: each text between ";" that is not blank, trimmed, whether or
+// not the last one has its ";". What the engine's mail destination and the alerts send to.
+QStringList RecipientEntries(const QString &list);
 
 // The mail procedures as the runs call them.
 class ProgramMail final : public RunMail

@@ -18,6 +18,7 @@
 #include "engine/selectrows.h"
 #include "engine/sharedprocedures.h"
 #include "engine/transaction.h"
+#include "report/exportoptions.h"
 
 namespace qb {
 
@@ -145,9 +146,10 @@ void PackagePass::runPackage(const QSqlRecord &package)
         PackageFrequencies::nextRun(FieldText(package, "Frequency"), DueTest::readDate(ranFor));
     Connection db(m_context.connStr);
     Transaction transaction(db);
-    db.execute(QStringLiteral(
-                   "UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ? AND NextRunDate = ?"),
-               {FormatDate(next), packageId, ranFor});
+    if (!m_runNow) // a package run at once is still due at its scheduled time
+        db.execute(QStringLiteral("UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ? AND "
+                                  "NextRunDate = ?"),
+                   {FormatDate(next), packageId, ranFor});
     db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success) "
                               "VALUES (?, ?, ?)"),
                {packageId.toString(), BatchHistoryStamp(m_context.now()), QStringLiteral("T")});
@@ -182,22 +184,48 @@ void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &deta
     if (attachment > MaxPackageAttachments)
         throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     g_Attach[attachment] = fileName;
-    report->exportToFile(ExportFormats::formatType(group), fileName);
+    // A package run at once exports Excel as the data-only format, without the scheduled layout.
+    const int formatType = m_runNow && group == ExportFormats::Group::Excel ? report::ExportFormatTypes::ExcelDataOnly
+                                                                             : ExportFormats::formatType(group);
+    report->exportToFile(formatType, fileName);
 }
 
-void PackagePass::recordFailure(const QString& id, const ErrorInfo& error) const
+PackagePass::RunNowResult PackagePass::runNow(int reportId)
+{
+    m_runNow = true;
+    RunNowResult result;
+    try {
+        QList<QSqlRecord> packages;
+        {
+            Connection db(m_context.connStr);
+            packages = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatch WHERE ReportID = ?"), {reportId});
+        }
+        if (!packages.isEmpty()) {
+            runPackage(packages.first());
+            result.outcome = RunNowResult::Outcome::Success;
+        }
+    } catch (...) {
+        result.outcome = RunNowResult::Outcome::Failure;
+        result.error = describeError(std::current_exception());
+        recordFailure(QString::number(reportId), result.error);
+    }
+    if (m_context.currentReport)
+        m_context.currentReport->reset();
+    m_runNow = false;
+    return result;
+}
+
+void PackagePass::recordFailure(const QString &id, const ErrorInfo &error) const
 {
     IgnoringFailure([&] {
         Connection db(m_context.connStr);
-        db.execute(
-            QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
-                           "ErrMsg) VALUES (?, ?, ?, ?)"),
-            {id, BatchHistoryStamp(m_context.now()), QStringLiteral("F"), error.description});
+        db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
+                                  "ErrMsg) VALUES (?, ?, ?, ?)"),
+                   {id, BatchHistoryStamp(m_context.now()), QStringLiteral("F"), error.description});
     });
     IgnoringFailure([&] {
         if (m_context.mail)
-            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"),
-                           error);
+            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"), error);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/errorinfo.h"
+
 #include <QDateTime>
 #include <QSqlRecord>
 #include <QString>
@@ -8,7 +10,6 @@
 
 namespace qb {
 
-struct ErrorInfo;
 struct RunContext;
 
 // One pass over the packages: every eligible package that is due has each of its reports
@@ -24,6 +25,20 @@ public:
     // False when any failure was recorded.
     bool run();
 
+    // What running one package at once came to; the error of a failure.
+    struct RunNowResult
+    {
+        enum class Outcome { Success, Failure, NotFound };
+        Outcome outcome = Outcome::NotFound;
+        ErrorInfo error;
+    };
+    // Runs the one package ReportID at once, whatever its dates and due time say, by the same
+    // steps as a pass: its reports are exported (Excel as data only, without the scheduled Excel
+    // layout) and mailed, and it gets a success row, or the failure row and the alert. Its
+    // NextRunDate stays, so it still runs at its scheduled time, and Timer1 is not touched.
+    // NotFound: there is no such package (it was deleted).
+    RunNowResult runNow(int reportId);
+
     // The recipient count of a RecipientList and g_Recipients filled from it (element 0 empty).
     static int splitRecipients(const QString &recipients);
 
@@ -34,6 +49,7 @@ private:
     void recordFailure(const QString& id, const ErrorInfo& error) const;
 
     const RunContext &m_context;
+    bool m_runNow = false;
     // The title of the package's report being exported, for naming it in a failure.
     std::optional<QString> m_currentReport;
 };

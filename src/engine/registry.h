@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <utility>
 
 namespace qb {
 
@@ -21,6 +24,21 @@ QString SettingsStorePath();
 void CreateKey(std::uint32_t hKey, const QString &SubKey);
 QString ReadRegString(std::uint32_t hKey, const QString &SubKey, const QString &ValueName, const QString &Default);
 void WriteRegString(std::uint32_t hKey, const QString &SubKey, const QString &ValueName, const QString &Value);
+
+// As ReadRegString, where a settings file that does not read must not pass for missing settings
+// (the start, the mail profile): a file that exists and does not read raises PlatformError
+// (SettingsStore::UnreadableError) naming the file and the place of the fault.
+QString ReadRegStringChecked(std::uint32_t hKey, const QString &SubKey, const QString &ValueName,
+                             const QString &Default);
+// Several values of one key, checked the same way, from one reading of the file so that they
+// belong together; a missing one is its default (the empty text when none is given).
+QStringList ReadRegStringsChecked(std::uint32_t hKey, const QString &SubKey, const QStringList &ValueNames,
+                                  const QStringList &Defaults = {});
+
+// Stores several text values of one key in one write, all of them or none; raises PlatformError
+// saying why when they cannot be stored (the settings lock not taken, a folder that cannot be
+// written, a settings file that does not read).
+void SaveRegStrings(std::uint32_t hKey, const QString &SubKey, const QList<std::pair<QString, QString>> &Values);
 
 // The store's key path for a root and a sub-key ("HKEY_LOCAL_MACHINE\Software\..."); empty for an
 // unknown root.

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace qb {
 
@@ -25,11 +27,32 @@ public:
     virtual QString parameterName(int k) const = 0;
     virtual void addCurrentValue(int k, const QVariant &value) = 0;
     virtual void clearCurrentValueAndRange(int k) = 0;
+    // The default values field k offers, typed, in the report's order; none by default.
+    virtual QVariantList parameterDefaultValues(int k) const
+    {
+        Q_UNUSED(k);
+        return {};
+    }
+
+    // The first current value of field k, or none while it has none (a report that does not keep
+    // them has none).
+    virtual std::optional<QVariant> firstCurrentValue(int k) const
+    {
+        (void)k;
+        return std::nullopt;
+    }
 
     // The two switches that keep an export from prompting.
     virtual void suppressPrompts() = 0;
     virtual void setRecordSelectionFormula(const QString &formula) = 0;
+    // The formula the report selects its records by now (the file's own until one is set).
+    virtual QString recordSelectionFormula() const { return {}; }
+    // Checks a formula against this report's tables and parameters without reading data; raises
+    // the engine's error, which gives the position of the fault.
+    virtual void checkSelectionFormula(const QString &formula) const { Q_UNUSED(formula); }
     virtual QString title() const = 0;
+    // The report's descriptive text; none by default.
+    virtual QString description() const { return {}; }
 
     // Mails the export through the engine's own mail destination.
     virtual void exportToMail(int formatType, const QString &mailTo, const QString &subject,

@@ -7,24 +7,13 @@
 #include "engine/programfolder.h"
 #include "engine/runcontext.h"
 #include "engine/schedulepass.h"
-#include "engine/schedulerlock.h"
+#include "engine/schedulerlockcheck.h"
 #include "engine/sharedprocedures.h"
 #include "engine/startup.h"
 
 #include <QCoreApplication>
 
 namespace qb {
-
-bool HoldsSchedulerLock()
-{
-    static std::unique_ptr<SchedulerLock> lock;
-    static QString folder;
-    if (!lock || folder != ProgramFolder()) {
-        folder = ProgramFolder();
-        lock = std::make_unique<SchedulerLock>(folder);
-    }
-    return lock->tryAcquire();
-}
 
 RunContext ProgramRunContext()
 {
@@ -46,7 +35,7 @@ RunContext ProgramRunContext()
 
 void Schedchk()
 {
-    if (!HoldsSchedulerLock())
+    if (!HoldsSchedulerLock(LockAsker::Schedchk))
         return;
     const RunContext run = ProgramRunContext();
     SchedulePass(run).run();

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -18,20 +21,34 @@ SchedulerLock::SchedulerLock(const QString &programDir)
 
 SchedulerLock::~SchedulerLock() { release(); }
 
-bool SchedulerLock::tryAcquire()
+SchedulerLock::State SchedulerLock::fail(const char *what, int error)
+{
+    m_failure =
+        QStringLiteral("The scheduler lock file \"%1\" cannot be %2: %3")
+            .arg(QDir::toNativeSeparators(m_path), QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
+    return State::Failed;
+}
+
+SchedulerLock::State SchedulerLock::acquire()
 {
     if (m_fd >= 0)
-        return true;
+        return State::Held;
+    m_failure.clear();
     const QByteArray path = QFile::encodeName(m_path);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
+        return fail("opened", errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        // Only a lock that someone else holds means another scheduler; every other refusal (a
+        // file system without locks, among others) leaves no scheduler running the passes.
+        if (error == EWOULDBLOCK)
+            return State::HeldElsewhere;
+        return fail("locked", error);
     }
     m_fd = fd;
-    return true;
+    return State::Held;
 }
 
 void SchedulerLock::release()

@@ -11,20 +11,36 @@ namespace qb {
 class SchedulerLock
 {
 public:
+    enum class State
+    {
+        Held,          // this process holds the lock
+        HeldElsewhere, // another scheduler holds it: this one waits, as it should
+        Failed,        // the lock cannot be taken at all (failureText() says why)
+    };
+
     explicit SchedulerLock(const QString &programDir);
     ~SchedulerLock();
     SchedulerLock(const SchedulerLock &) = delete;
     SchedulerLock &operator=(const SchedulerLock &) = delete;
 
-    // True when this process holds the lock, taking it now if it is free. Never waits.
-    bool tryAcquire();
+    // Takes the lock when it is free; never waits. Held once taken, until release().
+    State acquire();
+    // True when this process holds the lock, taking it now if it is free.
+    bool tryAcquire() { return acquire() == State::Held; }
     bool held() const { return m_fd >= 0; }
     void release();
+
+    // Why the last acquire() gave Failed: the lock file and the system's reason.
+    const QString &failureText() const { return m_failure; }
+    const QString &path() const { return m_path; }
 
     static QString lockFileName();
 
 private:
+    State fail(const char *what, int error);
+
     QString m_path;
+    QString m_failure;
     int m_fd = -1;
 };
 

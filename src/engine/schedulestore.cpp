@@ -8,6 +8,8 @@
 #include "engine/sharedprocedures.h"
 #include "platform/dataprotection.h"
 
+#include <QSqlError>
+
 namespace qb {
 
 namespace {
@@ -59,18 +61,24 @@ void AddHistory(const QVariant &ReportID, const QDateTime &LastRun, const QStrin
     AddHistory(g_ConnStr, ReportID, LastRun, Status, ErrMsg);
 }
 
+void SaveParameters(Connection &db, qint64 ReportID, int Count, const QStringList &names,
+                    const QStringList &values)
+{
+    for (int i = 0; i < Count; ++i) {
+        if (i >= names.size() || i >= values.size())
+            subscriptOutOfRange();
+        db.execute(QStringLiteral("INSERT INTO ReportParameter (ReportID, ParName, ParValue) "
+                                  "VALUES (?, ?, ?)"),
+                   {ReportID, names[i], values[i]});
+    }
+}
+
 void SaveParameters(int Count, const QStringList &names, const QStringList &values)
 {
     showingErrors([&] {
         Connection db;
         const QVariant id = db.scalar(QStringLiteral("SELECT MAX(ReportID) FROM ReportScheduler"));
-        for (int i = 0; i < Count; ++i) {
-            if (i >= names.size() || i >= values.size())
-                subscriptOutOfRange();
-            db.execute(QStringLiteral("INSERT INTO ReportParameter (ReportID, ParName, ParValue) "
-                                      "VALUES (?, ?, ?)"),
-                       {id, names[i], values[i]});
-        }
+        SaveParameters(db, id.toLongLong(), Count, names, values);
     });
 }
 
@@ -89,35 +97,59 @@ bool UpdateReport(int ReportID, const QString &ReportTitle, const QString &SendT
                   const QString &Password)
 {
     return showingErrors([&] {
-        // An empty password stays empty: there is nothing to keep secret, and the runner tells
-        // "no log-on" by it.
-        const QString stored = Password.isEmpty() ? QString() : DataProtection::protect(Password);
         Connection db;
-        db.execute(QStringLiteral("UPDATE ReportScheduler SET ReportTitle = ?, SendTo = ?, Subject = ?, "
-                                  "Message = ?, RunAt = ?, Frequency = ?, Format = ?, SelectionForm = ?, "
-                                  "Parent = ?, UserName = ?, [Password] = ?, LoginReq = ? "
-                                  "WHERE ReportID = ?"),
-                   {ReportTitle, SendTo, Subject, Message, RunAt, Frequency, Format, SelectionForm,
-                    Parent, UserName, stored, LoginReq, ReportID});
+        UpdateReport(db, ReportID, ReportTitle, SendTo, Subject, Message, RunAt, Frequency, Format,
+                     SelectionForm, Parent, LoginReq, UserName, Password);
     });
+}
+
+void UpdateReport(Connection &db, int ReportID, const QString &ReportTitle, const QString &SendTo,
+                  const QString &Subject, const QString &Message, const QString &RunAt,
+                  const QString &Frequency, const QString &Format, const QString &SelectionForm,
+                  const QString &Parent, const QString &LoginReq, const QString &UserName,
+                  const QString &Password)
+{
+    // An empty password stays empty: there is nothing to keep secret, and the runner tells
+    // "no log-on" by it.
+    const QString stored = Password.isEmpty() ? QString() : DataProtection::protect(Password);
+    db.execute(QStringLiteral("UPDATE ReportScheduler SET ReportTitle = ?, SendTo = ?, Subject = ?, "
+                              "Message = ?, RunAt = ?, Frequency = ?, Format = ?, SelectionForm = ?, "
+                              "Parent = ?, UserName = ?, [Password] = ?, LoginReq = ? "
+                              "WHERE ReportID = ?"),
+               {ReportTitle, SendTo, Subject, Message, RunAt, Frequency, Format, SelectionForm,
+                Parent, UserName, stored, LoginReq, ReportID});
 }
 
 bool UpdateParameters(int ReportID, const ReportSession &report, const QStringList &listValues)
 {
     return showingErrors([&] {
-        const int count = report.parameterCount();
-        if (count == 0)
-            return;
         Connection db;
-        db.execute(QStringLiteral("DELETE FROM ReportParameter WHERE ReportID = ?"), {ReportID});
-        for (int i = 1; i <= count; ++i) {
-            if (i > listValues.size())
-                subscriptOutOfRange();
-            db.execute(QStringLiteral("INSERT INTO ReportParameter (ReportID, ParName, ParValue) "
-                                      "VALUES (?, ?, ?)"),
-                       {ReportID, report.parameterName(i), listValues[i - 1]});
+        if (!db.database().transaction())
+            throw EngineError::fromSql(db.database().lastError());
+        try {
+            UpdateParameters(db, ReportID, report, listValues);
+        } catch (...) {
+            db.database().rollback();
+            throw;
         }
+        if (!db.database().commit())
+            throw EngineError::fromSql(db.database().lastError());
     });
+}
+
+void UpdateParameters(Connection &db, int ReportID, const ReportSession &report, const QStringList &listValues)
+{
+    const int count = report.parameterCount();
+    if (count == 0)
+        return;
+    // Checked before the old rows go: a short list must not leave the schedule half its values.
+    if (listValues.size() < count)
+        subscriptOutOfRange();
+    db.execute(QStringLiteral("DELETE FROM ReportParameter WHERE ReportID = ?"), {ReportID});
+    for (int i = 1; i <= count; ++i)
+        db.execute(QStringLiteral("INSERT INTO ReportParameter (ReportID, ParName, ParValue) "
+                                  "VALUES (?, ?, ?)"),
+                   {ReportID, report.parameterName(i), listValues[i - 1]});
 }
 
 } // namespace qb

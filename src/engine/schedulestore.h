@@ -16,6 +16,10 @@ class ReportSession;
 // what the lists hold stores the rows before it and fails on the first missing one. Errors are
 // shown in the standard error box.
 void SaveParameters(int Count, const QStringList &names, const QStringList &values);
+// The same rows for the schedule ReportID, on a connection the caller holds (inside the
+// transaction that inserted the schedule). Errors reach the caller.
+void SaveParameters(Connection &db, qint64 ReportID, int Count, const QStringList &names,
+                    const QStringList &values);
 
 // Deletes the schedule, its parameter rows and its history rows. Errors reach the caller.
 void DeleteReport(int ReportID);
@@ -27,11 +31,24 @@ bool UpdateReport(int ReportID, const QString &ReportTitle, const QString &SendT
                   const QString &Frequency, const QString &Format, const QString &SelectionForm,
                   const QString &Parent, const QString &LoginReq, const QString &UserName,
                   const QString &Password);
+// The same update on a connection the caller holds (inside its transaction). Errors reach the
+// caller.
+void UpdateReport(Connection &db, int ReportID, const QString &ReportTitle, const QString &SendTo,
+                  const QString &Subject, const QString &Message, const QString &RunAt,
+                  const QString &Frequency, const QString &Format, const QString &SelectionForm,
+                  const QString &Parent, const QString &LoginReq, const QString &UserName,
+                  const QString &Password);
 
 // Replaces the schedule's stored parameter values: one row per parameter field of the opened
 // report, named after the field, its value the text in the same row of the dialog's value list.
-// A report without parameters keeps its old rows. Errors are shown, false.
+// A report without parameters keeps its old rows. A list with fewer values than the report has
+// fields is refused before anything is deleted ("Subscript out of range" [9]), and the rows are
+// replaced in one transaction, so the schedule never keeps only part of its values. Errors are
+// shown, false.
 bool UpdateParameters(int ReportID, const ReportSession &report, const QStringList &listValues);
+// The same rewrite on a connection the caller holds (inside its transaction). Errors reach the
+// caller.
+void UpdateParameters(Connection &db, int ReportID, const ReportSession &report, const QStringList &listValues);
 
 // Inserts one ReportHistory row with the values bound. Errors reach the caller.
 void AddHistory(const QString &connStr, const QVariant &ReportID, const QDateTime &LastRun,

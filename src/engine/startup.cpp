@@ -11,7 +11,11 @@
 #include "engine/registry.h"
 #include "engine/schedchk.h"
 #include "engine/sharedprocedures.h"
+#include "engine/standarderror.h"
+#include "mail/outboxtransport.h"
 #include "platform/autostart.h"
+#include "platform/settingsstore.h"
+#include "report/export/exporttempfolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -43,8 +47,20 @@ MainOutcome Main(const QString &commandLine)
     EngineContext &ctx = context();
     const bool scheduler = IsSchedulerMode(commandLine);
     bool firstRun = false;
+    // A settings file that does not read stops the start here, before anything is written: it
+    // must not pass for a first run and be replaced by the defaults.
     auto setting = [](const char *name, const QString &fallback) {
-        return ReadRegString(HKEY_LOCAL_MACHINE, SettingsKey, QLatin1String(name), fallback);
+        return ReadRegStringChecked(HKEY_LOCAL_MACHINE, SettingsKey, QLatin1String(name), fallback);
+    };
+    // A value that does not convert names the setting and what it holds.
+    auto converted = [](const char *name, const QString &text, auto convert) {
+        try {
+            return convert(text);
+        } catch (const EngineError &e) {
+            throw EngineError(
+                e.number(),
+                QStringLiteral("%1: the setting %2 holds \"%3\"").arg(e.description(), QLatin1String(name), text));
+        }
     };
     auto store = [](const char *name, const QString &value) {
         WriteRegString(HKEY_LOCAL_MACHINE, SettingsKey, QLatin1String(name), value);
@@ -61,7 +77,15 @@ MainOutcome Main(const QString &commandLine)
     // the next step, so each step must be one thing.
     std::vector<std::function<void()>> steps{
         [] { EnsureProgramFolders(); },
-        [&] { firstRun = CBool(setting("FirstRun", QStringLiteral("True"))); },
+        [&] {
+            // What a killed run left behind: its mailed exports' folders, half-written messages.
+            report::ExportTempFolder::removeAbandoned();
+            mail::OutboxTransport::removeAbandoned(folder + QLatin1String("/Outbox"));
+        },
+        [&] {
+            firstRun = converted("FirstRun", setting("FirstRun", QStringLiteral("True")),
+                                 [](const QString &t) { return CBool(t); });
+        },
         firstRunOnly([] { CreateKey(HKEY_LOCAL_MACHINE, SettingsKey); }),
         firstRunOnly([] { CheckDatabase(); }),
         firstRunOnly([] { WriteAutostartEntry(); }),
@@ -73,7 +97,9 @@ MainOutcome Main(const QString &commandLine)
         firstRunOnly([&] { store("FirstRun", QStringLiteral("False")); }),
         [] { g_ConnStr = BuildConnStr(); },
         [] { g_MailBatch = QStringLiteral("T"); },
-        [&] { g_Poll = CInt(setting("Poll", QStringLiteral("15"))); },
+        [&] {
+            g_Poll = converted("Poll", setting("Poll", QStringLiteral("15")), [](const QString &t) { return CInt(t); });
+        },
         [&] { g_OutputDir = setting("Output", folder + QLatin1String("/Output/")); },
         [&] { g_CRWPath = setting("CRWPath", QString()); },
         [&] { g_AlertWho = setting("AlertWho", QString()); },
@@ -126,10 +152,16 @@ MainOutcome Main(const QString &commandLine)
         } catch (...) {
             // Whichever layer raised it, the error is shown in the standard box rather than
             // ending the process unannounced.
-            const ErrorInfo error = describeError(std::current_exception());
+            ErrorInfo error = describeError(std::current_exception());
             if (!scheduler && error.number == EngineError::Unspecified) {
                 g_ConnStr = BuildConnStr();
                 continue;
+            }
+            if (error.number == SettingsStore::UnreadableError) {
+                error.description += QLatin1String(". Nothing was changed: mend the file, or move it away to set "
+                                                   "the program up anew");
+                // A scheduler started at log-on has nobody at its screen.
+                TellStandardError(error.text());
             }
             ShowError(error.description, static_cast<int>(error.number));
             outcome.stopped = true;

@@ -4,7 +4,7 @@
 
 namespace qb {
 
-Transaction::Transaction(Connection& connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
     m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
 }

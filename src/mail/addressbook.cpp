@@ -2,12 +2,21 @@
 
 #include "mail/mailerror.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 namespace qb::mail {
 
-AddressBook::AddressBook(QList<VCardEntry> entries) : m_entries(std::move(entries)) {}
+AddressBook::AddressBook(QList<VCardEntry> entries) : m_entries(std::move(entries))
+{
+    // One Unicode form for every name, so that "Björn" typed matches "Björn" stored decomposed.
+    for (VCardEntry& entry : m_entries)
+        entry.fullName = entry.fullName.normalized(QString::NormalizationForm_C);
+}
 
 AddressBook AddressBook::load(const QString& filePath)
 {
@@ -21,14 +30,53 @@ AddressBook AddressBook::load(const QString& filePath)
     return AddressBook(VCardReader::read(file.readAll()));
 }
 
+const VCardEntry* AddressBook::find(const QString& name) const
+{
+    const QString wanted = name.normalized(QString::NormalizationForm_C);
+    for (const VCardEntry& entry : m_entries)
+        if (entry.fullName.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &entry;
+    return nullptr;
+}
+
 QStringList AddressBook::names() const
 {
     QStringList names;
+    QSet<QString> seen;
     for (const VCardEntry& entry : m_entries) {
-        if (!names.contains(entry.fullName, Qt::CaseInsensitive))
+        const QString key = entry.fullName.toCaseFolded();
+        if (!seen.contains(key)) {
+            seen.insert(key);
             names << entry.fullName;
+        }
     }
     return names;
+}
+
+QList<Mailbox> AddressBook::pickList() const
+{
+    QList<Mailbox> list;
+    QSet<QString> seen;
+    for (const VCardEntry& entry : m_entries) {
+        const QString key = entry.fullName.toCaseFolded();
+        if (seen.contains(key))
+            continue; // a name finds its first contact
+        seen.insert(key);
+        Mailbox mailbox{entry.fullName, QString()};
+        for (const QString& email : entry.emails) {
+            if (Mailbox::isValidAddress(email)) {
+                mailbox.address = email;
+                break;
+            }
+        }
+        list << mailbox;
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(list.begin(), list.end(), [&](const Mailbox& a, const Mailbox& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+    return list;
 }
 
 Mailbox AddressBook::resolve(const QString& text) const
@@ -48,16 +96,15 @@ Mailbox AddressBook::resolve(const QString& text) const
             MailError::UnresolvedRecipient,
             QStringLiteral("The recipient \"%1\" is not a valid mail address").arg(trimmed));
     }
-    for (const VCardEntry& entry : m_entries) {
-        if (entry.fullName.compare(trimmed, Qt::CaseInsensitive) != 0)
-            continue;
-        for (const QString& email : entry.emails) {
+    if (const VCardEntry* entry = find(trimmed)) {
+        for (const QString& email : entry->emails) {
             if (Mailbox::isValidAddress(email))
-                return Mailbox{entry.fullName, email};
+                return Mailbox{entry->fullName, email};
         }
-        throw MailError(MailError::UnresolvedRecipient,
-                        QStringLiteral("The address book entry \"%1\" has no valid mail address")
-                            .arg(entry.fullName));
+        throw MailError(
+            MailError::UnresolvedRecipient,
+            QStringLiteral("The address book entry \"%1\" has no valid mail address (%2)")
+                .arg(entry->fullName, entry->emails.join(QStringLiteral(", "))));
     }
     throw MailError(
         MailError::UnresolvedRecipient,

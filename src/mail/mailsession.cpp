@@ -1,5 +1,6 @@
 #include "mail/mailsession.h"
 
+#include "mail/localidentity.h"
 #include "mail/mailerror.h"
 #include "mail/mailmessage.h"
 #include "mail/mailtransport.h"
@@ -7,7 +8,6 @@
 #include "mail/transportaddress.h"
 
 #include <QDir>
-#include <QSysInfo>
 
 namespace qb::mail {
 
@@ -15,13 +15,10 @@ namespace {
 
 Mailbox defaultSender()
 {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty() || !Mailbox::isValidAddress(user + QStringLiteral("@x")))
-        user = QStringLiteral("quillbay");
-    QString host = QSysInfo::machineHostName();
-    if (host.isEmpty() || !Mailbox::isValidAddress(QStringLiteral("x@") + host))
-        host = QStringLiteral("localhost");
-    return Mailbox{QStringLiteral("Quillbay"), user + QLatin1Char('@') + host};
+    // Servers and spam filters take a bare host name for a made-up one: the full name at least
+    // names the machine. Real use sets Sender in the profile.
+    return Mailbox{QStringLiteral("Quillbay"),
+                   LocalIdentity::userName() + QLatin1Char('@') + LocalIdentity::fullHostName()};
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 #include "mail/mimebuilder.h"
 
+#include "mail/localidentity.h"
 #include "mail/mailbox.h"
 #include "mail/mailerror.h"
 #include "mail/mailmessage.h"
 #include "mail/vmimeplatform.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRandomGenerator>
 
+#include <vmime/contentDispositionField.hpp>
 #include <vmime/vmime.hpp>
 
 #include <algorithm>
@@ -54,12 +58,69 @@ void appendField(vmime::message& message, const char* name, const char* value)
     message.getHeader()->appendField(vmime::headerFieldFactory::getInstance()->create(name, value));
 }
 
+// Date and From first, as mail clients write them (and as tools that sniff a file's type look
+// for them), then the addresses, the subject and the rest in the order they were made.
+void orderHeader(vmime::header& header)
+{
+    static const char* const leading[] = {"Date", "From",    "Sender",     "To",
+                                          "Cc",   "Subject", "Message-Id", "Mime-Version"};
+    std::vector<std::shared_ptr<vmime::headerField>> fields = header.getFieldList();
+    std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
+        auto rank = [](const std::shared_ptr<vmime::headerField>& field) {
+            const std::size_t count = std::size(leading);
+            for (std::size_t i = 0; i < count; ++i)
+                if (vmime::utility::stringUtils::isStringEqualNoCase(field->getName(),
+                                                                     std::string(leading[i])))
+                    return i;
+            return count;
+        };
+        return rank(a) < rank(b);
+    });
+    header.removeAllFields();
+    for (const auto& field : fields)
+        header.appendField(field);
+}
+
+// An id that names this machine: a time and a random part, then the full host name.
+vmime::messageId newMessageId()
+{
+    const QString left =
+        QStringLiteral("quillbay.%1.%2")
+            .arg(QDateTime::currentMSecsSinceEpoch(), 0, 36)
+            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    return vmime::messageId(utf8(left), utf8(LocalIdentity::fullHostName()));
+}
+
+// Mail clients read an attachment's name from the Content-Disposition's filename (RFC 2231's
+// filename*= for names beyond ASCII, which older clients ignore, and the encoded-word form they
+// read instead) or from the Content-Type's name: every attachment carries all of them.
+void nameAttachments(vmime::message& message)
+{
+    const std::shared_ptr<vmime::body> body = message.getBody();
+    for (std::size_t i = 0; i < body->getPartCount(); ++i) {
+        const std::shared_ptr<vmime::header> header = body->getPartAt(i)->getHeader();
+        if (!header->hasField(vmime::fields::CONTENT_DISPOSITION))
+            continue;
+        const auto disposition = std::dynamic_pointer_cast<vmime::contentDispositionField>(
+            header->getField(vmime::fields::CONTENT_DISPOSITION));
+        if (!disposition || !disposition->hasFilename())
+            continue;
+        const auto type = std::dynamic_pointer_cast<vmime::parameterizedHeaderField>(
+            header->getField(vmime::fields::CONTENT_TYPE));
+        if (type)
+            type->getParameter("name")->setValue(disposition->getFilename());
+    }
+}
+
 } // namespace
 
 std::shared_ptr<vmime::message> MimeBuilder::build(const MailMessage& message,
                                                    const Mailbox& sender)
 {
     ensureVmimePlatform();
+    // Parameters beyond ASCII (attachment names) in both encoded forms mail clients read.
+    vmime::generationContext::getDefaultContext().setEncodedParameterValueMode(
+        vmime::generationContext::PARAMETER_VALUE_RFC2231_AND_RFC2047);
     vmime::messageBuilder builder;
     builder.setExpeditor(*vmimeMailbox(sender.name, sender.address));
     for (const Recipient& recipient : message.recipients().list())
@@ -109,7 +170,8 @@ std::shared_ptr<vmime::message> MimeBuilder::build(const MailMessage& message,
     }
 
     std::shared_ptr<vmime::message> mime = builder.construct();
-    mime->getHeader()->MessageId()->setValue(vmime::messageId::generateId());
+    mime->getHeader()->MessageId()->setValue(newMessageId());
+    nameAttachments(*mime);
     appendField(*mime, "X-Mailer", "Quillbay");
     if (message.importance() == Importance::High) {
         appendField(*mime, "Importance", "high");
@@ -118,6 +180,7 @@ std::shared_ptr<vmime::message> MimeBuilder::build(const MailMessage& message,
         appendField(*mime, "Importance", "low");
         appendField(*mime, "X-Priority", "5 (Lowest)");
     }
+    orderHeader(*mime->getHeader());
     return mime;
 }
 

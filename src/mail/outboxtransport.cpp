@@ -2,12 +2,16 @@
 
 #include "mail/mailerror.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryFile>
 
 #include <vmime/vmime.hpp>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace qb::mail {
@@ -25,6 +29,23 @@ namespace {
 
 OutboxTransport::OutboxTransport(QString folder) : m_folder(std::move(folder)) {}
 
+int OutboxTransport::removeAbandoned(const QString& folder)
+{
+    int removed = 0;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(
+             {QStringLiteral(".outgoing-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        bool ok = false;
+        const qint64 pid = entry.fileName().section(QLatin1Char('-'), 1, 1).toLongLong(&ok);
+        // A process that still runs may be writing its message right now. A name without a
+        // process id (written by an older version) is left for an hour.
+        const bool gone = ok ? pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH
+                             : entry.lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
+        if (gone && QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 QString OutboxTransport::fileStem(const QDateTime& utc)
 {
     return utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
@@ -39,8 +60,10 @@ void OutboxTransport::send(const std::shared_ptr<vmime::message>& message)
     vmime::utility::outputStreamStringAdapter out(bytes);
     message->generate(out);
 
-    // A reader of the folder must never see half a message: write under a hidden name first.
-    QTemporaryFile part(QDir(m_folder).filePath(QStringLiteral(".outgoing-XXXXXX")));
+    // A reader of the folder must never see half a message: write under a hidden name first,
+    // one that names this process, so that what a killed process left can be told apart.
+    QTemporaryFile part(QDir(m_folder).filePath(
+        QStringLiteral(".outgoing-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
     if (!part.open())
         fail(m_folder, part.errorString());
     if (part.write(bytes.data(), static_cast<qint64>(bytes.size())) !=

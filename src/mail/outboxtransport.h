@@ -19,6 +19,10 @@ public:
 
     static QString fileStem(const QDateTime& utc);
 
+    // Removes the half-written messages (.outgoing-PID-...) of processes that no longer run,
+    // such as a scheduler that was killed while it wrote; returns how many.
+    static int removeAbandoned(const QString& folder);
+
 private:
     QString m_folder;
 };

@@ -13,7 +13,7 @@ struct Property
 {
     QString name;       // upper case, without its group
     QStringList params; // upper case, as written: "TYPE=INTERNET", "PREF", "PREF=1"
-    QString value;      // raw, still escaped
+    QByteArray value;   // raw bytes, still encoded and escaped
 };
 
 bool isQuotedPrintable(const QStringList& params)
@@ -32,15 +32,15 @@ QString paramValue(const QStringList& params, QLatin1String key)
     return {};
 }
 
-std::optional<Property> parseLine(const QString& line)
+std::optional<Property> parseLine(const QByteArray& line)
 {
     // The name and its parameters end at the first colon outside a quoted parameter value.
     bool quoted = false;
     qsizetype colon = -1;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line.at(i) == QLatin1Char('"'))
+        if (line.at(i) == '"')
             quoted = !quoted;
-        else if (line.at(i) == QLatin1Char(':') && !quoted) {
+        else if (line.at(i) == ':' && !quoted) {
             colon = i;
             break;
         }
@@ -48,7 +48,7 @@ std::optional<Property> parseLine(const QString& line)
     if (colon <= 0)
         return std::nullopt;
     Property property;
-    QStringList head = line.left(colon).split(QLatin1Char(';'));
+    QStringList head = QString::fromLatin1(line.left(colon)).split(QLatin1Char(';'));
     QString name = head.takeFirst().trimmed().toUpper();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
@@ -70,10 +70,10 @@ std::optional<Property> parseLine(const QString& line)
     return property;
 }
 
-QString decodeQuotedPrintable(const QString& value, const QString& charset)
+QByteArray decodeQuotedPrintable(const QByteArray& in)
 {
-    const QByteArray in = value.toLatin1();
     QByteArray out;
+    out.reserve(in.size());
     for (qsizetype i = 0; i < in.size(); ++i) {
         if (in.at(i) == '=' && i + 2 < in.size()) {
             bool ok = false;
@@ -86,11 +86,24 @@ QString decodeQuotedPrintable(const QString& value, const QString& charset)
         }
         out.append(in.at(i));
     }
-    const QByteArray name = charset.isEmpty() ? QByteArray("UTF-8") : charset.toLatin1();
-    QStringDecoder decoder(name.constData());
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::Utf8);
-    return decoder.decode(out);
+    return out;
+}
+
+// Text in the charset a line names. Without one, UTF-8 (vCard 3.0 and 4.0 have nothing else),
+// or Windows-1252 for bytes that are no UTF-8, as old 2.1 exports write them.
+QString decodeText(const QByteArray& bytes, const QString& charset)
+{
+    if (!charset.isEmpty() && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) {
+        QStringDecoder decoder(charset.toLatin1().constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError() || !charset.isEmpty())
+        return text;
+    QStringDecoder windows("windows-1252");
+    return windows.isValid() ? QString(windows.decode(bytes)) : text;
 }
 
 QString unescape(const QString& value)
@@ -112,13 +125,19 @@ QString unescape(const QString& value)
     return out;
 }
 
-QString textValue(const Property& property)
+// The value as text, still escaped: quoted-printable undone, then read in the line's charset.
+// A file that was UTF-16 is UTF-8 by now, so only quoted-printable bytes keep their charset.
+QString rawText(const Property& property, bool recoded)
 {
+    const QString charset = paramValue(property.params, QLatin1String("CHARSET"));
     if (isQuotedPrintable(property.params))
-        return unescape(decodeQuotedPrintable(
-                            property.value, paramValue(property.params, QLatin1String("CHARSET"))))
-            .trimmed();
-    return unescape(property.value).trimmed();
+        return decodeText(decodeQuotedPrintable(property.value), charset);
+    return decodeText(property.value, recoded ? QString() : charset);
+}
+
+QString textValue(const Property& property, bool recoded)
+{
+    return unescape(rawText(property, recoded)).trimmed();
 }
 
 // Lower numbers first; an address without preference comes after every preferred one.
@@ -133,7 +152,9 @@ int preference(const QStringList& params)
 
 QString nameFromN(const QString& raw)
 {
-    // N holds family;given;additional;prefix;suffix, with escaped separators inside each.
+    // N holds family;given;additional;prefix;suffix, with escaped separators inside each. A name
+    // is written given, additional, family and suffix: the honorific prefix (Dr., Mrs.) is no
+    // part of the name a user types to find the contact.
     QStringList parts;
     QString current;
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -151,39 +172,63 @@ QString nameFromN(const QString& raw)
     while (parts.size() < 5)
         parts << QString();
     QStringList words;
-    for (int index : {3, 1, 2, 0, 4}) {
-        const QString word = unescape(parts.at(index)).trimmed();
+    for (int index : {1, 2, 0, 4}) {
+        // A component may list several values ("Anna,Maria"); they are words of the name.
+        const QString word =
+            unescape(parts.at(index)).replace(QLatin1Char(','), QLatin1Char(' ')).simplified();
         if (!word.isEmpty())
             words << word;
     }
     return words.join(QLatin1Char(' '));
 }
 
-QStringList logicalLines(const QByteArray& data)
+// The file as UTF-8 or single-byte text: a UTF-16 file (with its byte-order mark, or without
+// one but with the zero bytes that give it away) is recoded first.
+QByteArray asBytes(const QByteArray& data, bool* recoded)
 {
-    QString text = QString::fromUtf8(data);
+    *recoded = false;
+    if (data.startsWith("\xef\xbb\xbf"))
+        return data.mid(3);
+    std::optional<QStringConverter::Encoding> utf16;
+    if (data.startsWith("\xff\xfe"))
+        utf16 = QStringConverter::Utf16LE;
+    else if (data.startsWith("\xfe\xff"))
+        utf16 = QStringConverter::Utf16BE;
+    else if (data.size() >= 2 && data.at(0) != '\0' && data.at(1) == '\0')
+        utf16 = QStringConverter::Utf16LE;
+    else if (data.size() >= 2 && data.at(0) == '\0' && data.at(1) != '\0')
+        utf16 = QStringConverter::Utf16BE;
+    if (!utf16)
+        return data;
+    *recoded = true;
+    QStringDecoder decoder(*utf16);
+    QString text = decoder.decode(data);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.toUtf8();
+}
 
-    QStringList lines;
+QList<QByteArray> logicalLines(const QByteArray& bytes)
+{
+    QByteArray text = bytes;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+
+    QList<QByteArray> lines;
     bool softBreak = false; // a quoted-printable line ending in "=" goes on in the next line
-    for (const QString& physical : text.split(QLatin1Char('\n'))) {
+    for (const QByteArray& physical : text.split('\n')) {
         if (!lines.isEmpty() && softBreak) {
             lines.last().chop(1);
             lines.last() += physical;
         } else if (!lines.isEmpty() && !physical.isEmpty() &&
-                   (physical.at(0) == QLatin1Char(' ') || physical.at(0) == QLatin1Char('\t'))) {
+                   (physical.at(0) == ' ' || physical.at(0) == '\t')) {
             lines.last() += physical.mid(1);
         } else {
             lines << physical;
         }
-        const QString& last = lines.last();
-        softBreak =
-            last.endsWith(QLatin1Char('=')) && last.left(last.indexOf(QLatin1Char(':')) + 1)
-                                                   .toUpper()
-                                                   .contains(QLatin1String("QUOTED-PRINTABLE"));
+        const QByteArray& last = lines.last();
+        softBreak = last.endsWith('=') &&
+                    last.left(last.indexOf(':') + 1).toUpper().contains("QUOTED-PRINTABLE");
     }
     return lines;
 }
@@ -197,18 +242,20 @@ QList<VCardEntry> VCardReader::read(const QByteArray& data)
     QString fullName;
     QString nName;
     QList<std::pair<int, QString>> emails;
+    bool recoded = false;
+    const QByteArray bytes = asBytes(data, &recoded);
 
-    for (const QString& line : logicalLines(data)) {
+    for (const QByteArray& line : logicalLines(bytes)) {
         const std::optional<Property> property = parseLine(line);
         if (!property)
             continue;
-        const QString value = property->value.trimmed().toUpper();
-        if (property->name == QLatin1String("BEGIN") && value == QLatin1String("VCARD")) {
+        const QByteArray value = property->value.trimmed().toUpper();
+        if (property->name == QLatin1String("BEGIN") && value == "VCARD") {
             inCard = true;
             fullName.clear();
             nName.clear();
             emails.clear();
-        } else if (property->name == QLatin1String("END") && value == QLatin1String("VCARD")) {
+        } else if (property->name == QLatin1String("END") && value == "VCARD") {
             if (inCard && !emails.isEmpty()) {
                 std::stable_sort(emails.begin(), emails.end(),
                                  [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -216,6 +263,8 @@ QList<VCardEntry> VCardReader::read(const QByteArray& data)
                 entry.fullName = !fullName.isEmpty() ? fullName
                                  : !nName.isEmpty()  ? nName
                                                      : emails.first().second;
+                // One form for "Björn" however the file composed it, so that names compare.
+                entry.fullName = entry.fullName.normalized(QString::NormalizationForm_C);
                 for (const auto& email : emails)
                     entry.emails << email.second;
                 entries << entry;
@@ -224,15 +273,11 @@ QList<VCardEntry> VCardReader::read(const QByteArray& data)
         } else if (!inCard) {
             continue;
         } else if (property->name == QLatin1String("FN")) {
-            fullName = textValue(*property);
+            fullName = textValue(*property, recoded);
         } else if (property->name == QLatin1String("N")) {
-            Property raw = *property;
-            if (isQuotedPrintable(raw.params))
-                raw.value = decodeQuotedPrintable(raw.value,
-                                                  paramValue(raw.params, QLatin1String("CHARSET")));
-            nName = nameFromN(raw.value);
+            nName = nameFromN(rawText(*property, recoded));
         } else if (property->name == QLatin1String("EMAIL")) {
-            QString email = textValue(*property);
+            QString email = textValue(*property, recoded);
             if (email.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
                 email = email.mid(7);
             if (!email.isEmpty())

@@ -10,6 +10,7 @@
 #include <vmime/vmime.hpp>
 
 #include <chrono>
+#include <optional>
 
 #include <QFileInfo>
 
@@ -90,6 +91,28 @@ QString fromStd(const std::string& text)
     return QString::fromStdString(text).trimmed();
 }
 
+// The address of a refused "RCPT TO:<address>", or nothing for any other command.
+std::optional<QString> recipientOf(const std::string& command)
+{
+    const QString text = fromStd(command);
+    if (!text.startsWith(QLatin1String("RCPT"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const qsizetype open = text.indexOf(QLatin1Char('<'));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('>'));
+    if (open < 0 || close <= open)
+        return text.mid(4).section(QLatin1Char(':'), 1).trimmed();
+    return text.mid(open + 1, close - open - 1);
+}
+
+// The server's answer with its status code in front: "552 5.2.2 Mailbox full".
+QString answerOf(const vmime::exceptions::command_error& e)
+{
+    QString answer = fromStd(e.response());
+    if (const auto* smtp = dynamic_cast<const vmime::net::smtp::SMTPCommandError*>(&e))
+        answer = QString::number(smtp->statusCode()) + QLatin1Char(' ') + answer;
+    return answer;
+}
+
 } // namespace
 
 VmimeTransport::VmimeTransport(TransportAddress address, MailProfile profile)
@@ -129,6 +152,19 @@ QString VmimeTransport::scrub(QString text) const
     for (const QByteArray& form : forms)
         text.replace(QString::fromUtf8(form), QStringLiteral("********"));
     return text;
+}
+
+void VmimeTransport::refusedRecipient(const vmime::exception& e) const
+{
+    const auto* command = dynamic_cast<const vmime::exceptions::command_error*>(&e);
+    if (!command && e.other())
+        command = dynamic_cast<const vmime::exceptions::command_error*>(e.other());
+    if (!command)
+        return;
+    if (const std::optional<QString> recipient = recipientOf(command->command()))
+        throw failure(MailError::ProviderFailure,
+                      QStringLiteral("%1 refused the recipient %2: %3")
+                          .arg(where(), *recipient, scrub(answerOf(*command))));
 }
 
 void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
@@ -178,19 +214,21 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
         transport->send(message);
         transport->disconnect();
         return;
-    } catch (const vmime::net::smtp::SMTPMessageSizeExceedsMaxLimitsException&) {
+    } catch (const vmime::net::smtp::SMTPMessageSizeExceedsMaxLimitsException& e) {
+        // VMime reads a 552 as a size limit wherever it comes, but to a RCPT it is that
+        // recipient's mailbox refusing mail.
+        refusedRecipient(e);
         throw failure(MailError::ProviderFailure,
                       QStringLiteral("%1 rejected the message: it is larger than the server allows")
                           .arg(where()));
-    } catch (const vmime::net::smtp::SMTPMessageSizeExceedsCurLimitsException&) {
+    } catch (const vmime::net::smtp::SMTPMessageSizeExceedsCurLimitsException& e) {
+        refusedRecipient(e);
         throw failure(
             MailError::ProviderFailure,
             QStringLiteral("%1 rejected the message: it is larger than the server takes now")
                 .arg(where()));
     } catch (const vmime::exceptions::command_error& e) {
-        QString answer = scrub(fromStd(e.response()));
-        if (const auto* smtp = dynamic_cast<const vmime::net::smtp::SMTPCommandError*>(&e))
-            answer = QString::number(smtp->statusCode()) + QLatin1Char(' ') + answer;
+        const QString answer = scrub(answerOf(e));
         if (sendmail) {
             const QString detail = answer.isEmpty() ? scrub(fromStd(e.what())) : answer;
             throw failure(MailError::ProviderFailure,
@@ -203,6 +241,7 @@ void VmimeTransport::send(const std::shared_ptr<vmime::message>& message)
                                "password of user \"%3\" is only sent encrypted; use "
                                "smtps:// or a server that offers STARTTLS")
                     .arg(where(), answer, m_profile.user));
+        refusedRecipient(e);
         if (isMessageCommand(e.command()))
             throw failure(MailError::ProviderFailure,
                           QStringLiteral("%1 rejected the message (%2): %3")

@@ -7,6 +7,10 @@
 
 #include <QString>
 
+namespace vmime {
+class exception;
+}
+
 namespace qb::mail {
 
 // SMTP (STARTTLS when offered, AUTH when the profile has a user), SMTP over TLS, or the
@@ -21,6 +25,8 @@ public:
 private:
     QString where() const;
     QString scrub(QString text) const;
+    // Throws the failure "refused the recipient" when e is the server's answer to a RCPT.
+    void refusedRecipient(const vmime::exception& e) const;
     static MailError failure(qint32 number, QString description);
 
     TransportAddress m_address;

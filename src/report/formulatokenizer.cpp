@@ -12,7 +12,8 @@ void throwFormulaError(int number, int position, const QString& what)
     throw ReportError(number,
                       QStringLiteral("Error in the record selection formula at position %1: %2")
                           .arg(position)
-                          .arg(what));
+                          .arg(what),
+                      position);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The laid-out result of running a report: what every export and the viewer draw. Running a
@@ -77,6 +78,11 @@ struct LayoutHeader
     QList<LayoutColumn> columns;
     PageMetrics metrics;
     QDateTime printed;
+    // The page header and footer cut where the page number goes, with everything else put in:
+    // joined with a page's number they give that page's texts. For formats whose own page
+    // headers count the pages (rich text); empty lists when the layout has no such text.
+    QStringList pageHeaderPieces;
+    QStringList pageFooterPieces;
 };
 
 struct LayoutPage

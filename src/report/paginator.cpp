@@ -6,9 +6,10 @@ namespace qb::report {
 
 Paginator::Paginator(LayoutSink& sink, const LayoutHeader& header, QString pageHeaderText,
                      QString pageFooterText)
-    : m_sink(sink), m_header(header), m_headerText(std::move(pageHeaderText)),
-      m_footerText(std::move(pageFooterText))
+    : m_sink(sink), m_header(header)
 {
+    m_header.pageHeaderPieces = pieces(pageHeaderText);
+    m_header.pageFooterPieces = pieces(pageFooterText);
     m_page.number = 1;
     m_sink.begin(m_header);
 }
@@ -49,16 +50,20 @@ void Paginator::finish()
     m_sink.end();
 }
 
-QString Paginator::expand(const QString& text) const
+QStringList Paginator::pieces(const QString& text) const
 {
-    QString out = text;
+    if (text.isEmpty())
+        return {};
+    // Cut at the page numbers first, so that a title or date holding "{page}" stays as it is.
+    QStringList out = text.split(QLatin1String("{page}"));
     const QLocale locale;
-    out.replace(QLatin1String("{page}"), QString::number(m_page.number));
-    out.replace(QLatin1String("{printdate}"),
-                locale.toString(m_header.printed.date(), QLocale::ShortFormat));
-    out.replace(QLatin1String("{printtime}"),
-                locale.toString(m_header.printed.time(), QStringLiteral("HH:mm")));
-    out.replace(QLatin1String("{title}"), m_header.title);
+    const QString date = locale.toString(m_header.printed.date(), QLocale::ShortFormat);
+    const QString time = locale.toString(m_header.printed.time(), QStringLiteral("HH:mm"));
+    for (QString& piece : out) {
+        piece.replace(QLatin1String("{printdate}"), date);
+        piece.replace(QLatin1String("{printtime}"), time);
+        piece.replace(QLatin1String("{title}"), m_header.title);
+    }
     return out;
 }
 
@@ -66,8 +71,9 @@ void Paginator::flush()
 {
     if (m_page.rows.isEmpty() && m_pagesSent > 0)
         return;
-    m_page.pageHeaderText = expand(m_headerText);
-    m_page.pageFooterText = expand(m_footerText);
+    const QString number = QString::number(m_page.number);
+    m_page.pageHeaderText = m_header.pageHeaderPieces.join(number);
+    m_page.pageFooterText = m_header.pageFooterPieces.join(number);
     m_sink.page(m_page);
     ++m_pagesSent;
     // The next page reuses this page's list of rows, so that a long report does not allocate

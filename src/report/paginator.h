@@ -31,12 +31,10 @@ public:
 
 private:
     void flush();
-    QString expand(const QString& text) const;
+    QStringList pieces(const QString& text) const;
 
     LayoutSink& m_sink;
     LayoutHeader m_header;
-    QString m_headerText;
-    QString m_footerText;
     LayoutPage m_page;
     double m_used = 0;
     int m_pagesSent = 0;

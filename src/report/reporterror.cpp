@@ -7,6 +7,12 @@ ReportError::ReportError(int number, QString description)
 {
 }
 
+ReportError::ReportError(int number, QString description, int position)
+    : m_number(number), m_description(std::move(description)), m_position(position),
+      m_what(fullText().toUtf8())
+{
+}
+
 QString ReportError::fullText() const
 {
     return m_description + QStringLiteral(" [") + QString::number(m_number) + QStringLiteral("]");

@@ -31,9 +31,14 @@ public:
     };
 
     ReportError(int number, QString description);
+    // An error at a place in a text the user wrote (a selection formula): the position of its
+    // first character, counted from 1.
+    ReportError(int number, QString description, int position);
 
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
+    // Where in the formula the fault lies, from 1; 0 when the error names no place.
+    int position() const { return m_position; }
     // description " [" number "]", as the program's boxes and history rows show it
     QString fullText() const;
     const char* what() const noexcept override { return m_what.constData(); }
@@ -41,6 +46,7 @@ public:
 private:
     int m_number;
     QString m_description;
+    int m_position = 0;
     QByteArray m_what;
 };
 

@@ -65,7 +65,54 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-        QVERIFY2(errors.contains(QLatin1String("Quillbay: Quillbay encountred an error. Type mismatch [13]")), qPrintable(errors));
+        QVERIFY2(errors.contains(QLatin1String(
+                     "Quillbay: Quillbay encountred an error. Type mismatch: the setting Poll holds \"often\" [13]")),
+                 qPrintable(errors));
+    }
+
+    // One stray comma in settings.json is no first run: the start ends with exit code 1 and an
+    // error naming the file and the place, and the file, the autostart entry and the database
+    // stay as they were.
+    void damagedSettingsEndTheStartAndStayUntouched_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("scheduler") << QStringList{QStringLiteral("-sched")};
+        QTest::newRow("editor") << QStringList();
+    }
+    void damagedSettingsEndTheStartAndStayUntouched()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir home;
+        QTemporaryDir config;
+        const QByteArray damaged =
+            R"({"format": "quillbay-settings-1", "keys": {"HKEY_LOCAL_MACHINE\\Software\\Marrowfield\\Quillbay":
+    {"FirstRun": "False", "Poll": "30", "AlertWho": "ops@example.com",}}}
+)";
+        const QString path = home.filePath(QStringLiteral("settings.json"));
+        {
+            QFile settings(path);
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write(damaged);
+        }
+        QProcess process;
+        prepare(process, home, config);
+        process.start(qbx(), arguments);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(errors.contains(
+                     QStringLiteral("Quillbay: The settings file \"%1\" does not read: object is missing after a comma "
+                                    "at line 2, column 71. Nothing was changed")
+                         .arg(path)),
+                 qPrintable(errors));
+        QFile settings(path);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), damaged);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("settings.json*")}, QDir::Files),
+                 QStringList{QStringLiteral("settings.json")});
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("PagewickLive.dat"))));
+        QVERIFY(!QFile::exists(config.filePath(QStringLiteral("autostart/quillbay-qbx.desktop"))));
     }
 };
 

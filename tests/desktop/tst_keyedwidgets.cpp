@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QtTest>
 
@@ -46,6 +47,17 @@ private slots:
         list.removeItem(QStringLiteral("pk1"));
         list.addItem(QStringLiteral("pk1"), QStringLiteral("Again"), 2);
         QCOMPARE(list.keys(), QStringList{QStringLiteral("pk1")});
+
+        // A new key keeps the item in its place with its text; a key already listed is refused.
+        list.addItem(QStringLiteral("New Folder1"), QStringLiteral("New Folder"), 1);
+        list.addItem(QStringLiteral("pk3"), QStringLiteral("Last"), 2);
+        list.setKey(QStringLiteral("New Folder1"), QStringLiteral("Sales^4"));
+        QCOMPARE(list.keys(), (QStringList{"pk1", "Sales^4", "pk3"}));
+        QCOMPARE(list.text(QStringLiteral("Sales^4")), QStringLiteral("New Folder"));
+        QVERIFY(!list.contains(QStringLiteral("New Folder1")));
+        QCOMPARE(errorNumberOf([&] { list.setKey(QStringLiteral("Sales^4"), QStringLiteral("pk3")); }),
+                 KeyedItemList::KeyNotUniqueNumber);
+        QCOMPARE(list.text(QStringLiteral("Sales^4")), QStringLiteral("New Folder"));
     }
 
     void presentationsKeepTheItemsAndPickThePicture()
@@ -68,6 +80,8 @@ private slots:
         QVERIFY(qobject_cast<QTreeView *>(list.currentView()));
         QCOMPARE(list.subItem(QStringLiteral("pk2"), 1), QStringLiteral("Daily"));
         QCOMPARE(list.columnCaption(1), QStringLiteral("Frequency"));
+        list.setColumnWidth(0, 163);
+        QCOMPARE(list.columnWidth(0), 163);
 
         // An item with no small picture shows none in the small presentations.
         auto *icons = list.findChild<QListView *>(QStringLiteral("iconView"));
@@ -76,6 +90,58 @@ private slots:
         list.setView(KeyedItemList::SmallIcons);
         QVERIFY(icons->model()->index(1, 0).data(Qt::DecorationRole).isNull());
         QVERIFY(!icons->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+    }
+
+    // Icons arranged along the top lie side by side in a row; along the left, one below the other.
+    void iconsFollowTheirArrangement_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("arrange");
+        QTest::addColumn<bool>("inARow");
+        QTest::newRow("large icons from the top") << int(KeyedItemList::LargeIcons) << int(KeyedItemList::ArrangeTop)
+                                                  << true;
+        QTest::newRow("large icons from the left")
+            << int(KeyedItemList::LargeIcons) << int(KeyedItemList::ArrangeLeft) << false;
+        QTest::newRow("small icons from the left")
+            << int(KeyedItemList::SmallIcons) << int(KeyedItemList::ArrangeLeft) << false;
+        QTest::newRow("list") << int(KeyedItemList::List) << int(KeyedItemList::ArrangeTop) << false;
+    }
+    void iconsFollowTheirArrangement()
+    {
+        QFETCH(int, view);
+        QFETCH(int, arrange);
+        QFETCH(bool, inARow);
+        KeyedItemList list;
+        list.resize(500, 400);
+        list.setPicture(1, colour(Qt::yellow));
+        for (int i = 1; i <= 3; ++i)
+            list.addItem(QStringLiteral("f^%1").arg(i), QStringLiteral("Folder %1").arg(i), 1);
+        list.setArrange(KeyedItemList::Arrange(arrange));
+        list.setView(KeyedItemList::View(view));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QRect first = list.itemRect(QStringLiteral("f^1"));
+        const QRect second = list.itemRect(QStringLiteral("f^2"));
+        QCOMPARE(second.top() == first.top() && second.left() > first.left(), inARow);
+        QCOMPARE(second.left() == first.left() && second.top() > first.top(), !inARow);
+    }
+
+    void columnsFitTheirTexts()
+    {
+        KeyedItemList list;
+        list.resize(600, 200);
+        list.setView(KeyedItemList::Details);
+        list.addColumn(QStringLiteral("Report Name"));
+        list.addColumn(QStringLiteral("Format"));
+        list.addColumn(QStringLiteral("Recipients"));
+        list.addItem(QStringLiteral("pk1"), QStringLiteral("A report title long enough to be cut at the default width"), 2);
+        list.setSubItem(QStringLiteral("pk1"), 1, QStringLiteral("PDF"));
+        list.fitColumnsToContents(1000);
+        const QFontMetrics metrics(list.font());
+        QVERIFY(list.columnWidth(0) > metrics.horizontalAdvance(list.text(QStringLiteral("pk1"))));
+        QVERIFY(list.columnWidth(1) < list.columnWidth(0));
+        list.fitColumnsToContents(120);
+        QCOMPARE(list.columnWidth(0), 120);
     }
 
     void sortsByTheChosenColumn()
@@ -188,6 +254,20 @@ private slots:
         tree.removeNode(QStringLiteral("1^Sales"));
         QVERIFY(!tree.contains(QStringLiteral("2^Sales")));
         QCOMPARE(tree.nodeCount(), 1);
+    }
+
+    void treeScrollsToALongNameInsteadOfCuttingIt()
+    {
+        KeyedTree tree;
+        tree.resize(160, 200);
+        tree.addNode({}, QStringLiteral("Desktop"), QStringLiteral("Desktop"), 3);
+        const QString name = QStringLiteral("Archive of the long quarterly reports");
+        tree.addNode(QStringLiteral("Desktop"), QStringLiteral("1^A"), name, 4);
+        tree.expandNode(QStringLiteral("Desktop"));
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QVERIFY(tree.columnWidth(0) > tree.fontMetrics().horizontalAdvance(name));
+        QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
     }
 
     void treeRightClickSelectsTheNodeUnderTheMouse()

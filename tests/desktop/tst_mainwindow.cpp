@@ -1,5 +1,7 @@
 #include "desktop/frmdesk.h"
 #include "desktop/frmsplash.h"
+#include "desktop/widgets/keyeditemlist.h"
+#include "deskrows.h"
 #include "desktop/helpfiles.h"
 #include "desktop/frmmain.h"
 #include "desktop/menutable.h"
@@ -10,8 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,31 +24,6 @@
 #include <stdexcept>
 
 using namespace qb;
-
-// A desk window as far as the main window's commands see it: its dispatcher, its list, its
-// double-click and its new-folder item.
-class ProbeDesk : public QWidget
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-    QListWidget *lsvDesk;
-    explicit ProbeDesk(int index)
-    {
-        setObjectName(QStringLiteral("frmDesk"));
-        setWindowTitle(QStringLiteral("Desk %1").arg(index));
-        lsvDesk = new QListWidget(this);
-        lsvDesk->setObjectName(QStringLiteral("lsvDesk"));
-        lsvDesk->resize(200, 150);
-        auto *item = new QListWidgetItem(QStringLiteral("Monthly"), lsvDesk);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        new QListWidgetItem(QString(), lsvDesk);
-    }
-    Q_INVOKABLE void ComAction(int code) { calls << QStringLiteral("ComAction %1").arg(code); }
-    Q_INVOKABLE void AddNewFolderItem(const QString &key) { calls << key; }
-public slots:
-    void lsvDesk_DblClick() { calls << QStringLiteral("DblClick ") + lsvDesk->currentItem()->text(); }
-};
 
 namespace {
 // The main window with its process end and passes replaced by counters.
@@ -68,6 +43,7 @@ struct Window
     QAction *action(const char *name) const { return window.findChild<QAction *>(QLatin1String(name)); }
     QMenu *menu(const char *name) const { return window.findChild<QMenu *>(QLatin1String(name)); }
 };
+QAction *action(FrmMain &window, const char *name) { return window.findChild<QAction *>(QLatin1String(name)); }
 } // namespace
 
 class MainWindowTest : public QObject
@@ -195,7 +171,7 @@ private slots:
         QCOMPARE(tray->contextMenu(), w.menu("mnutb"));
         QStringList captions;
         for (QAction *a : w.menu("mnutb")->actions())
-            captions << a->text();
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, (QStringList{"Load Editor...", "Exit", "-", "Cancel Menu"}));
         w.window.setTrayVisible(true);
         if (!QSystemTrayIcon::isSystemTrayAvailable())
@@ -329,68 +305,105 @@ private slots:
 
     void showDesktopOpensOneMoreDeskEachTime()
     {
-        DesktopFixture fx;
-        Window w;
-        w.window.show();
+        test::WindowTestFolder fx;
+        FrmMain &w = fx.main();
+        w.show();
         g_CurFolderID = QStringLiteral("999"); // a package window was opened last
-        w.action("mnuDesktop")->trigger();
+        action(w, "mnuDesktop")->trigger();
         QCOMPARE(g_CurFolderID, QStringLiteral("0"));
-        w.action("mnuDesktop")->trigger();
+        action(w, "mnuDesktop")->trigger();
         QCOMPARE(g_DeskCount, 2);
         QCOMPARE(g_Desks.size(), 3);
         QVERIFY(!g_Desks[0]);
         QVERIFY(g_Desks[1] && g_Desks[2] && g_Desks[1] != g_Desks[2]);
         QCOMPARE(qobject_cast<FrmDesk *>(g_Desks[2].data())->indexText(), QStringLiteral("2"));
-        QCOMPARE(w.window.mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
         QCOMPARE(g_CurDesk, 2);
+        QVERIFY(fx.prompts().shown().isEmpty());
     }
 
+    // Each command reaches the active desk window only: its dispatcher (which shows the busy
+    // pointer on that window's list), its double-click, its rename and its new-folder item.
     void deskCommandsReachTheActiveDeskWindow()
     {
-        DesktopFixture fx;
-        Window w;
-        w.window.setDeskFactory([](int index) { return new ProbeDesk(index); });
-        w.window.show();
-        w.action("mnuDesktop")->trigger();
-        w.action("mnuDesktop")->trigger();
-        auto *active = qobject_cast<ProbeDesk *>(g_Desks[2].data());
-        auto *other = qobject_cast<ProbeDesk *>(g_Desks[1].data());
+        int wizards = 0;
+        test::WindowTestFolder fx([&wizards](FrmMain &) {
+            EditorWindows editors;
+            editors.scheduleWizard = [&wizards] { ++wizards; };
+            return editors;
+        });
+        DeskRows db{fx};
+        const int monthly = db.folderRow(QStringLiteral("Monthly"));
+        const int unnamed = db.folderRow(QString());
+        FrmMain &w = fx.main();
+        w.show();
+        action(w, "mnuDesktop")->trigger();
+        action(w, "mnuDesktop")->trigger();
+        DeskWindow *active = DeskAt(2);
+        DeskWindow *other = DeskAt(1);
         QVERIFY(active && other);
-        for (const char *item : {"mnuAdd", "mnuDeskView", "mnuDeskDelfld", "mnuDeskDel"})
-            w.action(item)->trigger();
-        QCOMPARE(active->calls, (QStringList{"ComAction 3", "ComAction 6", "ComAction 7", "ComAction 7"}));
-        active->calls.clear();
+        const QList<QMdiSubWindow *> frames = w.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+
+        const QString monthlyKey = QStringLiteral("Monthly^%1").arg(monthly);
+        active->list()->select(monthlyKey);
+        action(w, "mnuAdd")->trigger();
+        QCOMPARE(wizards, 1);
+        QCOMPARE(fx.busy().lastWidget(), active->list());
+        const int changes = fx.busy().widgetChanges();
+        action(w, "mnuDeskView")->trigger(); // a folder has nothing to preview
+        QCOMPARE(fx.busy().widgetChanges(), changes + 2);
+        QCOMPARE(fx.busy().lastWidget(), active->list());
+        action(w, "mnuDeskDelfld")->trigger();
+        action(w, "mnuDeskDel")->trigger();
+        QCOMPARE(fx.prompts().messageTexts(),
+                 QStringList(2, QStringLiteral("Delete the 'Monthly' folder and all its contents?")));
+        QVERIFY(fx.busy().lastWidget() == active->list() && !fx.busy().widgetBusy());
+        fx.prompts().clear();
 
         // "Open..." with nothing selected, or an item without text, does nothing.
-        w.action("mnuDeskOpen")->trigger();
-        active->lsvDesk->setCurrentRow(1);
-        w.action("mnuDeskOpen")->trigger();
-        QVERIFY(active->calls.isEmpty());
-        active->lsvDesk->setCurrentRow(0);
-        w.action("mnuDeskOpen")->trigger();
-        QCOMPARE(active->calls, QStringList{"DblClick Monthly"});
-        w.action("mnuRename")->trigger();
-        QVERIFY(active->lsvDesk->isPersistentEditorOpen(active->lsvDesk->item(0)) || active->lsvDesk->findChild<QLineEdit *>());
+        active->list()->select(QString());
+        action(w, "mnuDeskOpen")->trigger();
+        active->list()->select(QStringLiteral("^%1").arg(unnamed));
+        action(w, "mnuDeskOpen")->trigger();
+        QCOMPARE(g_DeskCount, 2);
+        active->list()->select(monthlyKey);
+        action(w, "mnuDeskOpen")->trigger();
+        QCOMPARE(g_DeskCount, 3);
+        QCOMPARE(DeskAt(3)->caption(), QStringLiteral("Monthly"));
+        w.mdiArea()->setActiveSubWindow(frames[1]);
+        QCOMPARE(g_CurDesk, 2);
+        action(w, "mnuRename")->trigger();
+        QTRY_VERIFY(active->list()->isEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!active->list()->isEditing());
 
-        active->calls.clear();
-        w.action("mnuDeskNew")->trigger();
+        const QStringList before = active->list()->keys();
+        action(w, "mnuDeskNew")->trigger();
         fx.clock().advanceSeconds(5);
-        w.action("mnuDeskNew")->trigger();
-        QCOMPARE(active->calls.size(), 2);
-        QVERIFY(active->calls[0].startsWith(QLatin1String("New Folder")));
-        QCOMPARE(active->calls[1].mid(10).toLongLong() - active->calls[0].mid(10).toLongLong(), 5);
+        action(w, "mnuDeskNew")->trigger();
+        QStringList added = active->list()->keys();
+        for (const QString &key : before)
+            added.removeOne(key);
+        QCOMPARE(added.size(), 2);
+        QVERIFY(added[0].startsWith(QLatin1String("New Folder")));
+        QCOMPARE(added[1].mid(10).toLongLong() - added[0].mid(10).toLongLong(), 5);
+        QCOMPARE(other->list()->count(), 2); // its own two folders, nothing added
 
         // While the history window is active no desk window is: the commands do nothing.
-        active->calls.clear();
         g_CurDesk = HistoryDeskIndex;
-        for (const char *item : {"mnuAdd", "mnuDeskView", "mnuDeskOpen", "mnuRename", "mnuDeskNew"})
-            w.action(item)->trigger();
-        QVERIFY(active->calls.isEmpty() && other->calls.isEmpty());
+        const int counts = active->list()->count() + other->list()->count();
+        for (const char *item : {"mnuAdd", "mnuDeskView", "mnuDeskOpen", "mnuRename", "mnuDeskNew", "mnuDeskDelfld"})
+            action(w, item)->trigger();
+        QCOMPARE(wizards, 1);
+        QCOMPARE(g_DeskCount, 3);
+        QCOMPARE(active->list()->count() + other->list()->count(), counts);
+        QVERIFY(fx.prompts().shown().isEmpty());
         // Activating the first desk window makes it the active one again.
-        w.window.mdiArea()->setActiveSubWindow(w.window.mdiArea()->subWindowList(QMdiArea::CreationOrder).first());
+        w.mdiArea()->setActiveSubWindow(frames[0]);
         QCOMPARE(g_CurDesk, 1);
-        w.action("mnuAdd")->trigger();
-        QCOMPARE(other->calls, QStringList{"ComAction 3"});
+        action(w, "mnuAdd")->trigger();
+        QCOMPARE(wizards, 2);
+        QCOMPARE(fx.busy().lastWidget(), other->list());
     }
 
     void windowsMenuListsTheChildWindowsAndActivatesOne()
@@ -409,7 +422,7 @@ private slots:
         for (QAction *a : w.menu("mnuWin")->actions()) {
             if (a->objectName() != QLatin1String("mnuWinList"))
                 continue;
-            listed << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+            listed << (a->isSeparator() ? QStringLiteral("-") : a->text()) + (a->isChecked() ? QStringLiteral(" *") : QString());
             if (a->text() == QLatin1String("&1 Reports"))
                 first = a;
         }

@@ -18,11 +18,12 @@ private slots:
     void drawsTheEditorsMainWindow()
     {
         DesktopFixture fx;
+        fx.createLiveDatabase();
         g_Poll = 15;
         g_AlertWho = QStringLiteral("reports-admin@example.org");
         FrmMain window;
         window.setProcessEnd([] {});
-        window.resize(900, 560);
+        window.resize(1000, 660);
         window.setTimerEnabled(false);
         window.setStatusPanelText(2, QStringLiteral("Quillbay - On Demand...On Time..."));
         window.show();
@@ -32,8 +33,8 @@ private slots:
         window.mnuPollInt_Click();
         const QList<QMdiSubWindow *> children = window.mdiArea()->subWindowList(QMdiArea::CreationOrder);
         QCOMPARE(children.size(), 2);
-        children[0]->setGeometry(12, 12, 520, 330);
-        children[1]->move(300, 150);
+        // The desk window at its designed size, the dialog over its lower right corner.
+        children[1]->move(420, 380);
         window.mdiArea()->setActiveSubWindow(children[1]);
         QTest::qWait(50);
 
@@ -45,6 +46,7 @@ private slots:
             for (int x = 0; x < picture.width(); x += 4)
                 colours.insert(picture.pixel(x, y));
         QVERIFY(colours.size() > 8);
+        QVERIFY(fx.prompts().shown().isEmpty());
         const QString target = qEnvironmentVariable("QB_SCREENSHOT");
         if (!target.isEmpty())
             QVERIFY(picture.save(target));

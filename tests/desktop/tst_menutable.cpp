@@ -29,7 +29,7 @@ private slots:
         for (QAction *action : m_bar->actions()) {
             QMenu *menu = action->menu();
             QVERIFY(menu);
-            names << menu->objectName() + QLatin1Char('=') + action->text();
+            names << menu->objectName() + QLatin1Char('=') + (action->isSeparator() ? QStringLiteral("-") : action->text());
             if (action->isVisible())
                 onBar << menu->objectName();
         }
@@ -95,7 +95,7 @@ private slots:
             a->setVisible(!hidden);
             if (a->isSeparator())
                 flags += QLatin1Char('s');
-            actual << QStringList{a->objectName(), a->text(), a->shortcut().toString(QKeySequence::PortableText), flags}
+            actual << QStringList{a->objectName(), a->isSeparator() ? QStringLiteral("-") : a->text(), a->shortcut().toString(QKeySequence::PortableText), flags}
                           .join(QLatin1Char('|'));
         }
         QCOMPARE(actual, items);

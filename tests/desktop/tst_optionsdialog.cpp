@@ -2,8 +2,10 @@
 #include "desktop/optionsdialog.h"
 #include "desktopfixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -162,6 +164,12 @@ private slots:
     void addressBookAppendsTheChosenNames()
     {
         OptionsRig rig;
+        // The picker opens on a book with contacts (without one it only says so).
+        QFile book(rig.fx.file(QStringLiteral("AddressBook.vcf")));
+        QVERIFY(book.open(QIODevice::WriteOnly));
+        book.write(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Smith\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n");
+        book.close();
         rig.open();
         rig.fx.prompts().queueChoice(QStringList{QStringLiteral("Ann Smith"), QStringLiteral("night@example.org")});
         rig.press("cmdAddress");
@@ -194,6 +202,61 @@ private slots:
         QCOMPARE(rig.fx.setting("CRWPath"), QStringLiteral("<missing>"));
         QCOMPARE(g_Poll, qint16(15));
         QVERIFY(!rig.dialog());
+    }
+
+    // A Save whose settings cannot be written says so with the reason and stays open with what
+    // was typed; nothing is stored and the program's values stay as they were.
+    void saveThatCannotBeStoredSaysSoAndStaysOpen_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("settings file damaged") << "damaged"
+                                               << "does not read: object is missing after a comma at line 1, column";
+        QTest::newRow("settings lock held") << "locked"
+                                            << "is being written by another process";
+    }
+    void saveThatCannotBeStoredSaysSoAndStaysOpen()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        OptionsRig rig;
+        rig.open();
+        QByteArray before;
+        QLockFile held(SettingsStorePath() + QStringLiteral(".lock"));
+        if (cause == u"damaged") {
+            QFile file(SettingsStorePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"format": "quillbay-settings-1", "keys": {},})");
+        } else {
+            rig.fx.store("Poll", QStringLiteral("25"));
+            QVERIFY(held.tryLock(0));
+        }
+        {
+            QFile file(SettingsStorePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+        }
+        rig.box("txtPolling")->setText(QStringLiteral("40"));
+        rig.box("txtAl")->setText(QStringLiteral("changed@example.org"));
+        rig.press("cmdSave");
+        rig.settle();
+
+        const QStringList boxes = rig.fx.prompts().messageTexts();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(
+                     QStringLiteral("The settings were not saved. The settings file \"%1\" ").arg(SettingsStorePath())),
+                 qPrintable(boxes[0]));
+        QVERIFY2(boxes[0].contains(reason), qPrintable(boxes[0]));
+        QCOMPARE(rig.fx.prompts().shown()[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(rig.fx.prompts().shown()[0].caption, QStringLiteral("Quillbay"));
+        QVERIFY(rig.dialog());
+        QCOMPARE(rig.box("txtPolling")->text(), QStringLiteral("40"));
+        QCOMPARE(rig.box("txtAl")->text(), QStringLiteral("changed@example.org"));
+        QCOMPARE(g_Poll, qint16(15));
+        QCOMPARE(g_AlertWho, QStringLiteral("ops@example.org"));
+        QFile file(SettingsStorePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     // An interval a scheduler could not read at its next start is refused before anything is

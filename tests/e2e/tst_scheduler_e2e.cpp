@@ -81,7 +81,7 @@ for n, name in enumerate(sorted(os.listdir(os.path.join(box, 'new')))):
             f.write(part.get_payload(decode=True))
         files.append(path)
     body = msg.get_body(preferencelist=('plain',))
-    result.append({'subject': msg['Subject'], 'to': msg['To'], 'importance': str(msg.get('Importance', '')),
+    result.append({'subject': msg['Subject'], 'to': msg['To'], 'rcpt': str(msg.get('X-RcptTo', '')), 'importance': str(msg.get('Importance', '')),
                    'priority': str(msg.get('X-Priority', '')), 'body': body.get_content() if body else '', 'files': files})
 print(json.dumps(result))
 )");
@@ -239,8 +239,11 @@ private slots:
         const QString xls = xlsMail.value(u"files"_qs).toArray().at(0).toString();
         QVERIFY2(xls.endsWith(u"orders.xls"_qs), qPrintable(xls));
         QVERIFY(QFileInfo::exists(home.file(u"Out/orders.xls"_qs)));
+        // The order number, then the date: xls2csv shows a date under the column's own date
+        // format as its day number (it knows only Excel's built-in date formats).
         const QString csv = run(u"xls2csv"_qs, {xls});
-        const QStringList xlsOrders = orderNumbers(csv, QRegularExpression(QStringLiteral("^\"?(\\d+)\"?,\"?\\d\\d-\\d\\d-\\d\\d")));
+        const QStringList xlsOrders =
+            orderNumbers(csv, QRegularExpression(QStringLiteral("^\"?(\\d+)\"?,\"?4\\d{4}\"?,")));
         const QStringList xlsExpected = expectedOrders(salesDb, u"o.Amount >= 300 AND o.OrderDate >= '2024-01-01' AND c.Region = 'South'"_qs);
         QVERIFY(!xlsExpected.isEmpty());
         QCOMPARE(xlsOrders, xlsExpected);
@@ -280,6 +283,302 @@ private slots:
             qbx.kill();
             qbx.waitForFinished();
         }
+        smtp.terminate();
+        smtp.waitForFinished(5000);
+    }
+
+    // The engine's mail destination sends to every entry of SendTo, a last one without its ";"
+    // included; an alert goes to every entry of the alert address; a mail failure inside an
+    // export keeps the mail's own number; an alert that cannot be sent says why on standard error.
+    void everyRecipientGetsTheMail()
+    {
+        qb::test::TestProgramFolder home;
+        QVERIFY(home.isValid());
+        QDir dir(home.path());
+        for (const char *sub : {"Cache", "output", "Output", "reports", "got"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        home.createLiveDatabase();
+        const QString original = home.file(u"reports/orders.rpt"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
+        {
+            QFile book(home.file(u"AddressBook.vcf"_qs));
+            QVERIFY(book.open(QIODevice::WriteOnly));
+            book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Operations\r\nEMAIL:ops@example."
+                       "com\r\nEND:VCARD\r\n"
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:"
+                       "VCARD\r\n");
+        }
+        const quint16 port = freePort();
+        QProcess smtp;
+        smtp.start(u"/usr/bin/python3"_qs,
+                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
+                    u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
+        QVERIFY(smtp.waitForStarted());
+        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
+        for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
+                                          std::pair{"AlertWho", u"Operations;Board;"_qs}})
+            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
+                           QStringLiteral("smtp://127.0.0.1:%1").arg(port));
+        const QString today = qb::FormatDate(QDate::currentDate());
+        const QString cached = qb::CacheReport(original);
+        qb::Connection db;
+        const auto addSchedule = [&](const QString &subject, const QString &format, const QString &sendTo) {
+            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, "
+                       u"EndDate, RunAt, Frequency, NextRun, "
+                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
+                       "(?, ?, 'm', ?, '3000-12-31', "
+                       "'00:00', 'Daily', ?, ?, 'Orders', ?, 'Desktop', ?, 'F')"_qs,
+                       {sendTo, subject, today, today, cached, format, original});
+            return db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
+        };
+        addSchedule(u"Two PDF"_qs, u"Acrobat Format (PDF)"_qs, u"a@example.com;b@example.com"_qs);
+        addSchedule(u"Two Excel"_qs, u"MS Excel"_qs, u"a@example.com; b@example.com;"_qs);
+        const int unknown = addSchedule(u"Unknown"_qs, u"Rich Text"_qs, u"Nobody;"_qs);
+
+        const auto start = [&](QProcess &qbx) {
+            qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
+            qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
+            return qbx.waitForStarted();
+        };
+        const auto mail = [&] { return readMail(home.file(u"mail"_qs), home.file(u"got"_qs)); };
+        QProcess qbx;
+        QVERIFY(start(qbx));
+        QVERIFY2(qb::test::waitFor([&] { return !messageWithSubject(mail(), u"Pagewick Error"_qs).isEmpty(); }, 60),
+                 qPrintable(QString::fromLocal8Bit(qbx.readAllStandardError())));
+        qbx.kill();
+        qbx.waitForFinished();
+
+        const QJsonArray got = mail();
+        for (const QString &subject : {u"Two PDF"_qs, u"Two Excel"_qs}) {
+            const QJsonObject m = messageWithSubject(got, subject);
+            QCOMPARE(m.value(u"rcpt"_qs).toString(), u"a@example.com, b@example.com"_qs);
+            QCOMPARE(m.value(u"files"_qs).toArray().size(), 1);
+        }
+        const QStringList failure =
+            rows(u"SELECT ErrMsg FROM ReportHistory WHERE ReportID = ? AND Status = 'Failure'"_qs, {unknown});
+        QVERIFY(!failure.isEmpty());
+        QVERIFY2(failure[0].contains(u"The recipient \"Nobody\" is not a name in the address book"_qs),
+                 qPrintable(failure[0]));
+        QVERIFY2(!failure[0].contains(u"["_qs), qPrintable(failure[0]));
+        const QJsonObject alert = messageWithSubject(got, u"Pagewick Error"_qs);
+        QCOMPARE(alert.value(u"rcpt"_qs).toString(), u"ops@example.com, board@example.com"_qs);
+        const QString body = alert.value(u"body"_qs).toString().trimmed();
+        QVERIFY2(body.startsWith(u"An error occured in Schedchk. "_qs), qPrintable(body));
+        QVERIFY2(body.endsWith(u"is not a name in the address book [-2147221233]"_qs), qPrintable(body));
+        QCOMPARE(body.count(u'['), 1);
+
+        // No alert address: the alert cannot go anywhere, and standard error says so.
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, u"AlertWho"_qs, QString());
+        QProcess again;
+        QVERIFY(start(again));
+        QString errors;
+        QVERIFY2(qb::test::waitFor(
+                     [&] {
+                         errors += QString::fromLocal8Bit(again.readAllStandardError());
+                         return errors.contains(u"could not be sent"_qs);
+                     },
+                     30),
+                 qPrintable(errors));
+        QVERIFY2(
+            errors.contains(u"Quillbay: The alert \"Pagewick Error\" could not be sent: The alert address is empty"_qs),
+            qPrintable(errors));
+        QVERIFY2(errors.contains(u"It said: An error occured in Schedchk. "_qs), qPrintable(errors));
+        again.kill();
+        again.waitForFinished();
+        smtp.terminate();
+        smtp.waitForFinished(5000);
+    }
+
+    // A second process rewrites settings.json in place, over and over, while the scheduler mails
+    // one report after another over SMTP: every mail reads the profile whole and goes to the
+    // server; none goes to the Outbox or is recorded as sent without arriving.
+    void settingsRewrittenInPlaceNeverSendMailToTheOutbox()
+    {
+        qb::test::TestProgramFolder home;
+        QVERIFY(home.isValid());
+        QDir dir(home.path());
+        for (const char *sub : {"Cache", "output", "Output", "reports"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        home.createLiveDatabase();
+        const QString original = home.file(u"reports/orders.rpt"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
+        const quint16 port = freePort();
+        QProcess smtp;
+        smtp.start(u"/usr/bin/python3"_qs,
+                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
+                    u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
+        QVERIFY(smtp.waitForStarted());
+        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
+        for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"0"_qs},
+                                          std::pair{"AlertWho", u"ops@example.com"_qs}})
+            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
+                           QStringLiteral("smtp://127.0.0.1:%1").arg(port));
+        // Schedules far behind: each runs once at every pass, one pass a second.
+        const QString cached = qb::CacheReport(original);
+        qb::Connection db;
+        for (int i = 0; i < 8; ++i)
+            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, "
+                       u"NextRun, "
+                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES ('sales@example.com;', "
+                       "?, 'm', "
+                       "'2000-01-01', '3000-12-31', '00:00', 'Daily', ?, ?, 'Orders', ?, 'Desktop', ?, 'F')"_qs,
+                       {QStringLiteral("Run %1").arg(i), qb::FormatDate(QDate::currentDate().addDays(-300)), cached,
+                        i % 4 == 3 ? u"HTML"_qs : u"PDF"_qs, original});
+
+        // The other process saves the same settings over the file in place, as an editor does
+        // that truncates and writes: for a moment the file holds only its first half.
+        const QString stop = home.file(u"stop-rewriting"_qs);
+        QProcess rewriter;
+        rewriter.start(u"/usr/bin/python3"_qs, {u"-c"_qs, uR"(
+import os, sys, time
+path, stop = sys.argv[1], sys.argv[2]
+data = open(path, 'rb').read()
+rewrites = 0
+while not os.path.exists(stop):
+    with open(path, 'wb') as f:
+        f.write(data[:len(data) // 2])
+        f.flush()
+        time.sleep(0.002)
+        f.write(data[len(data) // 2:])
+    rewrites += 1
+    time.sleep(0.001)
+print(rewrites)
+)"_qs,
+                                                qb::SettingsStorePath(), stop});
+        QVERIFY(rewriter.waitForStarted());
+
+        QProcess qbx;
+        qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
+        qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
+        QVERIFY(qbx.waitForStarted());
+        const auto successes = [&] {
+            return rows(u"SELECT COUNT(*) FROM ReportHistory WHERE Status = 'Success'"_qs).value(0).toInt();
+        };
+        QVERIFY(qb::test::waitFor([&] { return successes() >= 60; }, 90));
+        QFile(stop).open(QIODevice::WriteOnly);
+        QVERIFY(rewriter.waitForFinished(10000));
+        QVERIFY2(rewriter.readAllStandardOutput().trimmed().toInt() > 1000, "the settings were hardly rewritten");
+        QCOMPARE(rows(u"SELECT ReportID, ErrMsg FROM ReportHistory WHERE Status <> 'Success'"_qs).join(u"\n"_qs),
+                 QString());
+
+        // Left half written for good, the profile cannot be read: the run fails saying so, and the
+        // alert, which cannot be read either, says why on standard error. Nothing goes to the Outbox.
+        QByteArray settings;
+        {
+            QFile file(qb::SettingsStorePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            settings = file.readAll();
+            QVERIFY(file.resize(settings.size() / 2));
+        }
+        QString errors;
+        const auto failures = [&] {
+            errors += QString::fromLocal8Bit(qbx.readAllStandardError());
+            return rows(u"SELECT ErrMsg FROM ReportHistory WHERE Status = 'Failure'"_qs);
+        };
+        QVERIFY(qb::test::waitFor([&] { return !failures().isEmpty(); }, 30));
+        QVERIFY2(failures()[0].contains(
+                     QStringLiteral("The mail profile cannot be read. The settings file \"%1\" does not read: ")
+                         .arg(qb::SettingsStorePath())),
+                 qPrintable(failures()[0]));
+        QVERIFY(qb::test::waitFor(
+            [&] {
+                failures();
+                return errors.contains(u"could not be sent"_qs);
+            },
+            10));
+        QVERIFY2(errors.contains(
+                     u"Quillbay: The alert \"Pagewick Error\" could not be sent: The mail profile cannot be read."_qs),
+                 qPrintable(errors));
+        qbx.kill();
+        qbx.waitForFinished();
+
+        QCOMPARE(QDir(home.file(u"Outbox"_qs)).entryList(QDir::Files).size(), 0);
+        const int sent = QDir(home.file(u"mail/new"_qs)).entryList(QDir::Files).size();
+        const int succeeded = successes();
+        QVERIFY2(sent >= succeeded,
+                 qPrintable(QStringLiteral("%1 mails arrived for %2 successful runs").arg(sent).arg(succeeded)));
+        smtp.terminate();
+        smtp.waitForFinished(5000);
+    }
+
+    // A lock file that cannot be taken (here a directory of its name) is no other scheduler:
+    // the scheduler says so on standard error, in one failure row and in one alert, asks again
+    // at each poll and runs the schedules once the lock can be taken.
+    void aLockThatCannotBeTakenIsReportedOnceAndTriedAgain()
+    {
+        qb::test::TestProgramFolder home;
+        QVERIFY(home.isValid());
+        QDir dir(home.path());
+        for (const char *sub : {"Cache", "output", "Output", "reports"})
+            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        home.createLiveDatabase();
+        const QString original = home.file(u"reports/orders.rpt"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
+        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
+        const quint16 port = freePort();
+        QProcess smtp;
+        smtp.start(u"/usr/bin/python3"_qs,
+                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
+                    u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
+        QVERIFY(smtp.waitForStarted());
+        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
+        for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
+                                          std::pair{"AlertWho", u"ops@example.com"_qs}})
+            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
+                           QStringLiteral("smtp://127.0.0.1:%1").arg(port));
+        const QString today = qb::FormatDate(QDate::currentDate());
+        qb::Connection db;
+        db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, "
+                   u"Frequency, NextRun, "
+                   "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
+                   "('sales@example.com;', 'Orders', "
+                   "'m', ?, '3000-12-31', '00:00', 'Daily', ?, ?, 'Orders', 'PDF', 'Desktop', ?, 'F')"_qs,
+                   {today, today, qb::CacheReport(original), original});
+        QVERIFY(dir.mkdir(u"qbx-scheduler.lock"_qs));
+
+        QProcess qbx;
+        qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
+        qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
+        QVERIFY(qbx.waitForStarted());
+        QString errors;
+        const auto readErrors = [&] {
+            errors += QString::fromLocal8Bit(qbx.readAllStandardError());
+            return errors;
+        };
+        const auto mail = [&] { return readMail(home.file(u"mail"_qs), home.file(u"mail"_qs)); };
+        QVERIFY2(qb::test::waitFor([&] { return mail().size() >= 1; }, 30), qPrintable(readErrors()));
+        QTest::qWait(4000); // several polls, each asking for the lock again
+        QVERIFY2(readErrors().contains(u"qbx-scheduler.lock\" cannot be opened: Is a directory"_qs),
+                 qPrintable(errors));
+        QCOMPARE(errors.count(u"cannot be opened"_qs), 1);
+        QJsonArray got = mail();
+        QCOMPARE(got.size(), 1);
+        const QJsonObject alert = got.at(0).toObject();
+        QCOMPARE(alert.value(u"subject"_qs).toString(), u"Pagewick Error"_qs);
+        QVERIFY(alert.value(u"to"_qs).toString().contains(u"ops@example.com"_qs));
+        QVERIFY2(alert.value(u"body"_qs)
+                     .toString()
+                     .contains(u"Is a directory. No schedule or package runs until it can be taken. [75]"_qs),
+                 qPrintable(alert.value(u"body"_qs).toString()));
+        const QStringList failures =
+            rows(u"SELECT ErrMsg FROM ReportHistory UNION ALL SELECT ErrMsg FROM ReportBatchHstry"_qs);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(failures[0].contains(u"Is a directory"_qs));
+
+        QVERIFY(dir.rmdir(u"qbx-scheduler.lock"_qs));
+        QVERIFY2(qb::test::waitFor(
+                     [&] { return !rows(u"SELECT 1 FROM ReportHistory WHERE Status = 'Success'"_qs).isEmpty(); }, 20),
+                 qPrintable(readErrors()));
+        QVERIFY(qb::test::waitFor([&] { return mail().size() == 2; }, 10));
+        QCOMPARE(messageWithSubject(mail(), u"Orders"_qs).value(u"to"_qs).toString(), u"sales@example.com"_qs);
+        QCOMPARE(qbx.state(), QProcess::Running);
+        qbx.kill();
+        qbx.waitForFinished();
         smtp.terminate();
         smtp.waitForFinished(5000);
     }

@@ -97,11 +97,103 @@ private slots:
         QVERIFY(home->prompts().messageTexts().isEmpty());
     }
 
-    void alertWithoutAddressFailsQuietly()
+    // An alert goes to every entry of the alert address; an entry that does not resolve is left
+    // out and named on standard error; an alert that reaches nobody says why there, with its text.
+    void alertGoesToEveryEntry_data()
     {
-        QVERIFY(!qb::SendMail(u"body"_qs, QString(), u"Pagewick Error"_qs, u"1"_qs));
+        QTest::addColumn<QString>("alertWho");
+        QTest::addColumn<QStringList>("to"); // empty: nothing is sent
+        QTest::addColumn<QString>("standardError");
+        const QStringList both{u"ops@example.com"_qs, u"board@example.com"_qs};
+        QTest::newRow("two names as the ... button leaves them") << u"Operations;Board;"_qs << both << QString();
+        QTest::newRow("two addresses, the last without ;")
+            << u"ops@example.com; board@example.com"_qs << both << QString();
+        QTest::newRow("one address") << u"ops@example.com"_qs << QStringList{u"ops@example.com"_qs} << QString();
+        QTest::newRow("one name unknown")
+            << u"Operations;Nobody;"_qs << QStringList{u"ops@example.com"_qs}
+            << u"Quillbay: The alert \"Pagewick Error\" did not go to one of its recipients: "
+               "The recipient \"Nobody\" is not a name in the address book"_qs;
+        QTest::newRow("empty")
+            << QString() << QStringList()
+            << u"Quillbay: The alert \"Pagewick Error\" could not be sent: The alert address is "
+               u"empty "
+               "(Tools > Options sets it) [-2147221233]. It said: An error occured in Schedchk. x [1]"_qs;
+        QTest::newRow("only unknown names")
+            << u"Nobody;Noone;"_qs << QStringList()
+            << u"Quillbay: The alert \"Pagewick Error\" could not be sent: The recipient "
+               u"\"Nobody\" "
+               "is not a name in the address book; The recipient \"Noone\" is not a name in the "
+               "address book [-2147221233]. It said: An error occured in Schedchk. x [1]"_qs;
+    }
+    void alertGoesToEveryEntry()
+    {
+        QFETCH(QString, alertWho);
+        QFETCH(QStringList, to);
+        QFETCH(QString, standardError);
+        QFile book(home->file(u"AddressBook.vcf"_qs));
+        QVERIFY(book.open(QIODevice::WriteOnly));
+        book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Operations\r\nEMAIL:ops@example.com\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n");
+        book.close();
+        static QStringList warnings;
+        warnings.clear();
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+        const bool sent =
+            qb::SendMail(u"An error occured in Schedchk. x [1]"_qs, alertWho, u"Pagewick Error"_qs, u"1"_qs);
+        qInstallMessageHandler(nullptr);
+        QCOMPARE(sent, !to.isEmpty());
         QVERIFY(home->prompts().messageTexts().isEmpty());
-        QCOMPARE(outbox().size(), 0);
+        QCOMPARE(warnings, standardError.isEmpty() ? QStringList() : QStringList{standardError});
+        const QJsonArray mail = outbox();
+        QCOMPARE(mail.size(), to.isEmpty() ? 0 : 1);
+        if (!to.isEmpty()) {
+            const QString header = mail[0].toObject()[u"to"_qs].toString();
+            for (const QString &address : to)
+                QVERIFY2(header.contains(address), qPrintable(header));
+            QCOMPARE(header.count(u'@'), to.size());
+        }
+    }
+
+    // A settings file that does not read is no empty profile: the mail fails with that reason
+    // instead of going to the Outbox, and so does its alert, which says why on standard error.
+    void unreadableProfileFailsTheMail_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::newRow("SendMailFile") << u"SendMailFile"_qs;
+        QTest::newRow("SendMailBatch") << u"SendMailBatch"_qs;
+    }
+    void unreadableProfileFailsTheMail()
+    {
+        QFETCH(QString, procedure);
+        const QString attachment = file(u"r.htm"_qs);
+        {
+            QFile settings(qb::SettingsStorePath());
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write(
+                "{\"format\": \"quillbay-settings-1\", \"keys\": {\"HKEY_LOCAL_MACHINE\\\\Software\\\\Marrowfield");
+        }
+        static QStringList warnings;
+        warnings.clear();
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+        bool sent = true;
+        if (procedure == u"SendMailFile") {
+            sent = qb::SendMailFile(u"x"_qs, u"S"_qs, u"a@example.com;"_qs, attachment);
+        } else {
+            qb::g_Recipients = {QString(), u"a@example.com"_qs};
+            qb::ClearAttachments();
+            qb::g_Attach[1] = attachment;
+            sent = qb::SendMailBatch(u"x"_qs, u"S"_qs, 1, 1);
+        }
+        qInstallMessageHandler(nullptr);
+        QVERIFY(!sent);
+        QVERIFY(home->prompts().messageTexts().isEmpty());
+        QVERIFY(!QDir(home->file(u"Outbox"_qs)).exists() || QDir(home->file(u"Outbox"_qs)).isEmpty());
+        const QString reason =
+            QStringLiteral("The mail profile cannot be read. The settings file \"%1\" does not read: "
+                           "unterminated string at line 1, column 85 [-2147024809]")
+                .arg(qb::SettingsStorePath());
+        QCOMPARE(warnings, QStringList{u"Quillbay: The alert \"Pagewick Error\" could not be sent: "_qs + reason +
+                                       u". It said: An error occured in SendMailBatch. "_qs + reason});
     }
 
     void serverDownShowsTheBox()
@@ -164,7 +256,9 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<std::optional<QStringList>>("chosen");
         QTest::addColumn<QString>("after");
-        const std::optional<QStringList> two = QStringList{u"Audit"_qs, u"Board"_qs};
+        // The picker shows each name with its address; the box takes the names.
+        const std::optional<QStringList> two =
+            QStringList{u"Audit <audit@example.com>"_qs, u"Board <board@example.com>"_qs};
         QTest::newRow("appended") << u"Sales;"_qs << two << u"Sales;Audit;Board;"_qs;
         QTest::newRow("cancelled") << u"Sales;"_qs << std::optional<QStringList>() << u"Sales;"_qs;
         // Joined to the last entry, the first name would make one recipient of two.
@@ -181,13 +275,46 @@ private slots:
         QFETCH(QString, after);
         QFile book(home->file(u"AddressBook.vcf"_qs));
         QVERIFY(book.open(QIODevice::WriteOnly));
-        book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n"
-                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n");
+        // In the file's order Board comes first; the picker sorts.
+        book.write(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Audit\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n");
         book.close();
         home->prompts().queueChoice(chosen);
         QCOMPARE(qb::PickRecipients(box), after);
-        QCOMPARE(home->prompts().shown().last().names, (QStringList{u"Audit"_qs, u"Board"_qs}));
+        QCOMPARE(home->prompts().shown().last().names,
+                 (QStringList{u"Audit <audit@example.com>"_qs, u"Board <board@example.com>"_qs}));
         QVERIFY(home->prompts().messageTexts().isEmpty());
+    }
+
+    // Nothing to choose from: the picker says so, and where the book is looked for.
+    void pickRecipientsWithoutABook_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no file")
+            << QByteArray() << u"There is no address book: Quillbay looks for the contacts in "_qs;
+        QTest::newRow("no contact with an address")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Phone Only\r\nTEL:123\r\nEND:VCARD\r\n")
+            << u"holds no contact with a mail address"_qs;
+    }
+    void pickRecipientsWithoutABook()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, says);
+        const QString path = home->file(u"AddressBook.vcf"_qs);
+        QFile::remove(path);
+        if (!content.isEmpty()) {
+            QFile book(path);
+            QVERIFY(book.open(QIODevice::WriteOnly));
+            book.write(content);
+        }
+        QCOMPARE(qb::PickRecipients(u"Sales;"_qs), u"Sales;"_qs);
+        const QStringList texts = home->prompts().messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(says) && texts[0].contains(QDir::toNativeSeparators(path)),
+                 qPrintable(texts[0]));
+        QCOMPARE(home->prompts().shown()[0].icon, qb::MessageIcon::Information);
     }
 
     void pickRecipientsShowsAnyOtherError()

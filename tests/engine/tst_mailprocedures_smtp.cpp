@@ -140,20 +140,26 @@ private slots:
     void alertWithHighImportance_data()
     {
         QTest::addColumn<QString>("alertWho");
-        QTest::newRow("address typed in") << u"ops@example.com"_qs;
+        QTest::addColumn<QStringList>("to");
+        const QStringList ops{u"ops@example.com"_qs};
+        QTest::newRow("address typed in") << u"ops@example.com"_qs << ops;
         // What the Options dialog's address-book button leaves in the box.
-        QTest::newRow("name picked from the book") << u"Operations;"_qs;
+        QTest::newRow("name picked from the book") << u"Operations;"_qs << ops;
+        QTest::newRow("two names picked from the book")
+            << u"Operations;Audit;"_qs << QStringList{u"ops@example.com"_qs, u"audit@example.com"_qs};
     }
     void alertWithHighImportance()
     {
         QFETCH(QString, alertWho);
+        QFETCH(QStringList, to);
         qb::g_AlertWho = alertWho;
         QVERIFY(startServer(QStringLiteral("mailbox")));
         QVERIFY(qb::SendMail(QStringLiteral("An error occured in Schedchk. Disk full [61]"), qb::g_AlertWho,
                              QStringLiteral("Pagewick Error"), QStringLiteral("1")));
         const QList<QJsonObject> mail = received();
         QCOMPARE(mail.size(), 1);
-        QCOMPARE(strings(mail[0][u"to"_qs]), QStringList{u"ops@example.com"_qs});
+        QCOMPARE(strings(mail[0][u"to"_qs]), to);
+        QCOMPARE(mail[0][u"rcpt_to"_qs].toString(), to.join(u", "_qs));
         QCOMPARE(mail[0][u"subject"_qs].toString(), u"Pagewick Error"_qs);
         QCOMPARE(mail[0][u"importance"_qs].toString(), u"high"_qs);
         QCOMPARE(mail[0][u"parts"_qs].toArray().size(), 1);

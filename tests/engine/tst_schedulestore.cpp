@@ -125,8 +125,10 @@ private slots:
         QVERIFY(qb::UpdateParameters(id, two, {u"5"_qs, u"North"_qs}));
         QCOMPARE(folder->rows(u"SELECT ParName, ParValue FROM ReportParameter ORDER BY ParSeq"_qs),
                  (QStringList{u"Par1|5"_qs, u"Par2|North"_qs}));
+        // A list shorter than the report's fields (after Clear Parameters) keeps the stored rows.
         QVERIFY(!qb::UpdateParameters(id, two, {u"6"_qs}));
-        QCOMPARE(folder->rows(u"SELECT ParName, ParValue FROM ReportParameter"_qs), QStringList{u"Par1|6"_qs});
+        QCOMPARE(folder->rows(u"SELECT ParName, ParValue FROM ReportParameter ORDER BY ParSeq"_qs),
+                 (QStringList{u"Par1|5"_qs, u"Par2|North"_qs}));
         QCOMPARE(shownErrors(), QStringList{u"Quillbay encountred an error. Subscript out of range [9]"_qs});
     }
 

@@ -7,7 +7,10 @@
 #include "testprogramfolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
@@ -152,6 +155,40 @@ private slots:
         QCOMPARE(g_Desks[1]->property("index").toString(), QStringLiteral("1"));
     }
 
+    // A run that was killed leaves its mailed export's folder and a half-written Outbox
+    // message; the next start removes them, but not those of a process that still runs.
+    void startRemovesWhatAKilledRunLeft()
+    {
+        TestProgramFolder home;
+        QTemporaryDir temp;
+        const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        QProcess ended;
+        ended.start("true");
+        QVERIFY(ended.waitForStarted());
+        const QString dead = QString::number(ended.processId());
+        QVERIFY(ended.waitForFinished());
+        const QString alive = QString::number(QCoreApplication::applicationPid());
+        for (const QString& pid : {dead, alive}) {
+            QVERIFY(QDir().mkpath(temp.filePath("quillbay-export-" + pid + "-a1b2c3")));
+            QFile attachment(temp.filePath("quillbay-export-" + pid + "-a1b2c3/Sales.pdf"));
+            QVERIFY(attachment.open(QIODevice::WriteOnly));
+            QVERIFY(QDir().mkpath(home.file("Outbox")));
+            QFile part(home.file("Outbox/.outgoing-" + pid + "-x1y2z3"));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+        }
+        Main(QString());
+        if (hadTemp)
+            qputenv("TMPDIR", oldTemp);
+        else
+            qunsetenv("TMPDIR");
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{"quillbay-export-" + alive + "-a1b2c3"});
+        QCOMPARE(QDir(home.file("Outbox")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{".outgoing-" + alive + "-x1y2z3"});
+    }
+
     void schedulerHidesAndPolls()
     {
         TestProgramFolder home;
@@ -238,13 +275,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("box");
-        const QString mismatch = QStringLiteral("Quillbay encountred an error. Type mismatch [13]");
-        QTest::newRow("Poll not a number, editor") << QString() << "Poll" << "fifteen" << mismatch;
-        QTest::newRow("Poll not a number, scheduler") << "-sched" << "Poll" << "fifteen" << mismatch;
-        QTest::newRow("Poll empty") << "-sched" << "Poll" << "" << mismatch;
-        QTest::newRow("Poll too large") << "-sched" << "Poll" << "40000"
-                                        << QStringLiteral("Quillbay encountred an error. Overflow [6]");
-        QTest::newRow("FirstRun neither word nor number") << QString() << "FirstRun" << "maybe" << mismatch;
+        const auto box = [](const char *error, const char *name, const char *value, int number) {
+            return QStringLiteral("Quillbay encountred an error. %1: the setting %2 holds \"%3\" [%4]")
+                .arg(QLatin1String(error), QLatin1String(name), QLatin1String(value))
+                .arg(number);
+        };
+        QTest::newRow("Poll not a number, editor") << QString() << "Poll"
+                                                   << "fifteen" << box("Type mismatch", "Poll", "fifteen", 13);
+        QTest::newRow("Poll not a number, scheduler") << "-sched"
+                                                      << "Poll"
+                                                      << "fifteen" << box("Type mismatch", "Poll", "fifteen", 13);
+        QTest::newRow("Poll empty") << "-sched"
+                                    << "Poll"
+                                    << "" << box("Type mismatch", "Poll", "", 13);
+        QTest::newRow("Poll too large") << "-sched"
+                                        << "Poll"
+                                        << "40000" << box("Overflow", "Poll", "40000", 6);
+        QTest::newRow("FirstRun neither word nor number") << QString() << "FirstRun"
+                                                          << "maybe" << box("Type mismatch", "FirstRun", "maybe", 13);
     }
     void badSettingsEndTheProcessWithTheErrorBox()
     {
@@ -265,6 +313,41 @@ private slots:
         QCOMPARE(shown.caption, QStringLiteral("Quillbay"));
         QCOMPARE(shown.icon, MessageIcon::Exclamation);
         QCOMPARE(shown.buttons, MessageButtons::OK);
+    }
+
+    // A settings file that does not read is no first run: the start stops with the box naming
+    // the file and the fault, and nothing is written (no set-up, no autostart entry, no database).
+    void damagedSettingsStopTheStartAndStayUntouched_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::newRow("editor") << QString();
+        QTest::newRow("scheduler") << QStringLiteral("-sched");
+    }
+    void damagedSettingsStopTheStartAndStayUntouched()
+    {
+        QFETCH(QString, commandLine);
+        TestProgramFolder home;
+        const QByteArray damaged = "{\"format\": \"quillbay-settings-1\", \"keys\": {\n"
+                                   "  \"HKEY_LOCAL_MACHINE\\\\Software\\\\Marrowfield\\\\Quillbay\": {\"FirstRun\": "
+                                   "\"False\", \"Poll\": \"30\",}\n}}\n";
+        {
+            QFile file(SettingsStorePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        const MainOutcome outcome = Main(commandLine);
+        QVERIFY(outcome.shouldEnd());
+        QVERIFY(!home.mainWindow());
+        QCOMPARE(home.prompts().messageTexts(),
+                 QStringList{
+                     QStringLiteral("Quillbay encountred an error. The settings file \"%1\" does not read: object is "
+                                    "missing after a comma at line 2, column 93. Nothing was changed: mend the file, "
+                                    "or move it away to set the program up anew [%2]")
+                         .arg(SettingsStorePath())
+                         .arg(SettingsStore::UnreadableError)});
+        QCOMPARE(contents(SettingsStorePath()), damaged);
+        QVERIFY(!QFile::exists(home.autostartFile()));
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("PagewickLive.dat"))));
     }
 
     // An error of another layer than the engine's (here the main window failing to load) is

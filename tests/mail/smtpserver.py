@@ -3,6 +3,7 @@
 usage: smtpserver.py PORT MODE MAILDIR [options]
   MODE mailbox   keep every message in MAILDIR
   MODE full      answer every message with 552 (mailbox full)
+  MODE fullbox   answer each recipient (RCPT) with 552 (that mailbox full)
   MODE slow      keep every message in MAILDIR at once, but answer it only after
                  --delay seconds (a run caught in the middle of its mail)
   --user U --password P   offer AUTH and accept only this user and password
@@ -28,6 +29,11 @@ class MailboxFull:
         return '552 5.2.2 Mailbox full'
 
 
+class RecipientMailboxFull:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        return '552 5.2.2 Mailbox of %s is full' % address
+
+
 class SlowMailbox(Mailbox):
     def __init__(self, maildir, delay):
         super().__init__(maildir)
@@ -42,7 +48,7 @@ class SlowMailbox(Mailbox):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('port', type=int)
-    parser.add_argument('mode', choices=['mailbox', 'full', 'slow'])
+    parser.add_argument('mode', choices=['mailbox', 'full', 'fullbox', 'slow'])
     parser.add_argument('maildir')
     parser.add_argument('--user')
     parser.add_argument('--password')
@@ -53,12 +59,9 @@ def main():
     parser.add_argument('--delay', type=float, default=3.0)
     args = parser.parse_args()
 
-    if args.mode == 'mailbox':
-        handler = Mailbox(args.maildir)
-    elif args.mode == 'slow':
-        handler = SlowMailbox(args.maildir, args.delay)
-    else:
-        handler = MailboxFull()
+    handler = {'mailbox': lambda: Mailbox(args.maildir), 'full': MailboxFull,
+               'fullbox': RecipientMailboxFull,
+               'slow': lambda: SlowMailbox(args.maildir, args.delay)}[args.mode]()
     options = {}
     if args.user is not None:
         def authenticate(server, session, envelope, mechanism, auth_data):

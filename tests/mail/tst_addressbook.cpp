@@ -2,6 +2,7 @@
 #include "mail/mailerror.h"
 #include "mail/vcardreader.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,7 +24,9 @@ const QByteArray kBook =
     "VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Audit Team\r\nEMAIL:audit@example.com\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:VCARD\r\n"
-    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Nobody\r\nEMAIL:not an address\r\nEND:VCARD\r\n";
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Nobody\r\nEMAIL:not an address\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bjo\xcc\x88rn\r\nEMAIL:bjorn@example.se\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Twice At\r\nEMAIL:bad@@x\r\nEND:VCARD\r\n";
 
 } // namespace
 
@@ -67,10 +70,53 @@ private slots:
             << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:M\xc3\xbcller\\, Hans\r\n"
                           "EMAIL:hans@example.de\r\nEND:VCARD\r\n")
             << QStringList{QString::fromUtf8("M\xc3\xbcller, Hans=hans@example.de")};
+        // The honorific prefix is no part of the name; the suffix is.
         QTest::newRow("no FN takes N")
             << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John;;Dr.;\r\n"
                           "EMAIL:john@example.com\r\nEND:VCARD\r\n")
-            << QStringList{"Dr. John Doe=john@example.com"};
+            << QStringList{"John Doe=john@example.com"};
+        QTest::newRow("no FN takes N, every part but the prefix")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;John;Quincy;Mr.;Jr.\r\n"
+                          "EMAIL:jqd@example.com\r\nEND:VCARD\r\n")
+            << QStringList{"John Quincy Doe Jr.=jqd@example.com"};
+        QTest::newRow("2.1 charset without quoted-printable")
+            << QByteArray(
+                   "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1:J\xf6rg M\xfcller\r\n"
+                   "EMAIL;INTERNET:joerg@example.de\r\nEND:VCARD\r\n")
+            << QStringList{QString::fromUtf8("J\xc3\xb6rg M\xc3\xbcller=joerg@example.de")};
+        QTest::newRow("2.1 quoted-printable in the line's charset")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                          "FN;CHARSET=ISO-8859-2;ENCODING=QUOTED-PRINTABLE:=A3ukasz Nowak\r\n"
+                          "N;CHARSET=WINDOWS-1252;QUOTED-PRINTABLE:Ren=E9e;;;;\r\n"
+                          "EMAIL;PREF;INTERNET:lukasz@example.pl\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                          "N;CHARSET=WINDOWS-1252;QUOTED-PRINTABLE:Fran=E7ois;Ren=E9e;;;\r\n"
+                          "EMAIL;PREF;INTERNET:renee@example.fr\r\nEND:VCARD\r\n")
+            << QStringList{QString::fromUtf8("\xc5\x81ukasz Nowak=lukasz@example.pl"),
+                           QString::fromUtf8("Ren\xc3\xa9"
+                                             "e Fran\xc3\xa7ois=renee@example.fr")};
+        QTest::newRow("2.1 without charset, not UTF-8")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ren\xe9"
+                          "e Dubois\r\n"
+                          "EMAIL;INTERNET:renee@example.fr\r\nEND:VCARD\r\n")
+            << QStringList{QString::fromUtf8("Ren\xc3\xa9"
+                                             "e Dubois=renee@example.fr")};
+        const QString utf16Card =
+            QString::fromUtf8("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zo\xc3\xab \xe6\x9d\x8e\r\n"
+                              "EMAIL:zoe@example.com\r\nEND:VCARD\r\n");
+        QTest::newRow("UTF-16 little-endian with its byte-order mark")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
+                              .encode(utf16Card))
+            << QStringList{QString::fromUtf8("Zo\xc3\xab \xe6\x9d\x8e=zoe@example.com")};
+        QTest::newRow("UTF-16 big-endian with its byte-order mark")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)
+                              .encode(utf16Card))
+            << QStringList{QString::fromUtf8("Zo\xc3\xab \xe6\x9d\x8e=zoe@example.com")};
+        // "Björn" with the o and its diaeresis apart comes out composed.
+        QTest::newRow("decomposed name")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bjo\xcc\x88rn\r\nEMAIL:bjorn@example."
+                          "se\r\nEND:VCARD\r\n")
+            << QStringList{QString::fromUtf8("Bj\xc3\xb6rn=bjorn@example.se")};
         QTest::newRow("2.1 quoted-printable")
             << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
                           "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=B6rg Ma=\r\nier\r\n"
@@ -126,6 +172,18 @@ private slots:
         QTest::newRow("address with its list separator") << "someone@example.org;"
                                                          << ""
                                                          << "someone@example.org";
+        QTest::newRow("name composed, stored decomposed")
+            << QString::fromUtf8("bj\xc3\xb6rn") << QString::fromUtf8("Bj\xc3\xb6rn")
+            << "bjorn@example.se";
+        QTest::newRow("name decomposed, stored decomposed")
+            << QString::fromUtf8("Bjo\xcc\x88rn") << QString::fromUtf8("Bj\xc3\xb6rn")
+            << "bjorn@example.se";
+        QTest::newRow("address with signs and a sub-domain") << "o'neil+reports@mail.example.co.uk"
+                                                             << ""
+                                                             << "o'neil+reports@mail.example.co.uk";
+        QTest::newRow("address on the machine") << "ops@localhost"
+                                                << ""
+                                                << "ops@localhost";
         QTest::newRow("address like a book name") << "sales@elsewhere.example"
                                                   << ""
                                                   << "sales@elsewhere.example";
@@ -164,6 +222,23 @@ private slots:
                                                 << "not a valid mail address";
         QTest::newRow("space in address") << "a b@example.com"
                                           << "not a valid mail address";
+        QTest::newRow("two @") << "bad@@x"
+                               << "\"bad@@x\" is not a valid mail address";
+        QTest::newRow("@ in the local part") << "a@b@example.com"
+                                             << "\"a@b@example.com\" is not a valid mail address";
+        QTest::newRow("dot at the start") << ".ann@example.com"
+                                          << "not a valid mail address";
+        QTest::newRow("two dots") << "ann..lee@example.com"
+                                  << "not a valid mail address";
+        QTest::newRow("empty domain label") << "ann@example..com"
+                                            << "not a valid mail address";
+        QTest::newRow("bracket in the domain") << "ann@exa[mple.com"
+                                               << "not a valid mail address";
+        QTest::newRow("named, with a bad address") << "Ann <ann@@example.com>"
+                                                   << "not a valid mail address";
+        QTest::newRow("book entry whose address is bad")
+            << "Twice At"
+            << "\"Twice At\" has no valid mail address (bad@@x)";
     }
     void failsResolution()
     {
@@ -179,6 +254,20 @@ private slots:
         }
     }
 
+    // What a picker lists: each name once, sorted, with the address a mail to it goes to.
+    void pickList()
+    {
+        const AddressBook book(VCardReader::read(
+            kBook + "BEGIN:VCARD\r\nFN:sales\r\nEMAIL:other@example.com\r\nEND:VCARD\r\n"));
+        QStringList listed;
+        for (const Mailbox& contact : book.pickList())
+            listed << contact.name + '=' + contact.address;
+        QCOMPARE(listed, (QStringList{"Audit Team=audit@example.com",
+                                      QString::fromUtf8("Bj\xc3\xb6rn=bjorn@example.se"),
+                                      "Board=board@example.com",
+                                      "Nobody=", "Sales=sales@example.com", "Twice At="}));
+    }
+
     void loadsTheProgramFoldersFile()
     {
         QTemporaryDir folder;
@@ -190,7 +279,8 @@ private slots:
         file.write(kBook);
         file.close();
         QCOMPARE(AddressBook::load(path).names(),
-                 (QStringList{"Sales", "Audit Team", "Board", "Nobody"}));
+                 (QStringList{"Sales", "Audit Team", "Board", "Nobody",
+                              QString::fromUtf8("Bj\xc3\xb6rn"), "Twice At"}));
 
         QVERIFY(file.setPermissions(QFileDevice::Permissions{}));
         if (QFile(path).open(QIODevice::ReadOnly))

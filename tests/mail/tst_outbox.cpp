@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,9 +117,14 @@ private slots:
         QCOMPARE(parts.size(), 4); // the text, then the three files; the empty source adds nothing
         QCOMPARE(parts[0]["content_type"].toString(), QString("text/plain"));
         QCOMPARE(parts[0]["text"].toString().trimmed(), QString("Ten chars."));
+        // Date and From lead, as mail clients write them.
+        QCOMPARE(mail["first_fields"].toArray(), (QJsonArray{"Date", "From"}));
         for (int i = 0; i < 3; ++i) {
             const QJsonObject part = parts[i + 1].toObject();
             QCOMPARE(part["filename"].toString(), QFileInfo(sources[i]).fileName());
+            // Übersicht.html too in the forms clients without RFC 2231 read.
+            QCOMPARE(part["plain_filename"].toString(), QFileInfo(sources[i]).fileName());
+            QCOMPARE(part["type_name"].toString(), QFileInfo(sources[i]).fileName());
             QCOMPARE(part["sha256"].toString().toLatin1(), sha256Hex(sources[i]));
         }
         QCOMPARE(parts[1]["content_type"].toString(), QString("application/pdf"));
@@ -302,7 +308,18 @@ private slots:
         message.recipients().add("Sales");
         message.send();
         const QJsonObject mail = readMessage(m_program + "/Outbox/" + emlFiles(m_program).value(0));
-        QVERIFY(mail["from"].toArray().at(0).toString().contains('@'));
+        // The user at the machine's full host name, as the system's own hostname -f gives it,
+        // which the message id names as well.
+        QProcess hostname;
+        hostname.start("hostname", {"-f"});
+        QVERIFY(hostname.waitForFinished(10000));
+        const QString host = QString::fromLocal8Bit(hostname.readAllStandardOutput()).trimmed();
+        QVERIFY(!host.isEmpty());
+        const QString from = mail["from"].toArray().at(0).toString();
+        QVERIFY2(from.endsWith('@' + host), qPrintable(from + " at " + host));
+        QVERIFY2(!from.startsWith('@'), qPrintable(from));
+        QVERIFY2(mail["message_id"].toString().endsWith('@' + host + '>'),
+                 qPrintable(mail["message_id"].toString()));
     }
 
     void outboxThatCannotBeCreated()

@@ -155,6 +155,21 @@ private slots:
         QVERIFY2(error->description().contains("552"), qPrintable(error->description()));
     }
 
+    // A 552 to a recipient is that recipient's mailbox refusing mail, whatever the message's size.
+    void recipientRefused()
+    {
+        SmtpServer server;
+        QVERIFY(server.startScript("fullbox", m_maildir));
+        const auto error = sendPackage(m_program, profile(server.transport()), {"Sales"}, m_files);
+        QVERIFY(error);
+        QCOMPARE(error->number(), MailError::ProviderFailure);
+        QVERIFY2(error->description().contains("refused the recipient sales@example.com"),
+                 qPrintable(error->description()));
+        QVERIFY2(error->description().contains("552 5.2.2 Mailbox of sales@example.com is full"),
+                 qPrintable(error->description()));
+        QVERIFY2(!error->description().contains("larger"), qPrintable(error->description()));
+    }
+
     void failsBeforeTheServerSeesAnything_data()
     {
         QTest::addColumn<QStringList>("recipients");

@@ -1,9 +1,14 @@
 #include "platform/settingsstore.h"
 
+#include "platform/platformerror.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <thread>
 
 using qb::SettingsStore;
 
@@ -63,23 +68,85 @@ private slots:
                  QStringLiteral("True"));
     }
 
-    void damagedFileIsKeptAside()
+    // A file that exists and does not read is no empty store: the checked read names the file
+    // and the fault, no write replaces it, and it stays byte for byte as it was.
+    void damagedFileIsAnErrorAndStaysUntouched_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("fault");
+        const QByteArray head = "{\"format\": \"quillbay-settings-1\", \"keys\": {\"K\": {\"V\": \"1\",";
+        QTest::newRow("stray comma") << head + "\n}}}" << u"object is missing after a comma at line 2, column 1"_qs;
+        QTest::newRow("cut short") << head.left(40) << u"unterminated string at line 1, column 40"_qs;
+        QTest::newRow("empty") << QByteArray("\n") << u"it is empty"_qs;
+        QTest::newRow("another format") << QByteArray("{\"format\": \"other\"}")
+                                        << u"its \"format\" is not \"quillbay-settings-1\""_qs;
+        QTest::newRow("not an object") << QByteArray("[1, 2]") << u"it holds no JSON object"_qs;
+        QTest::newRow("keys not an object")
+            << QByteArray("{\"format\": \"quillbay-settings-1\", \"keys\": 3}") << u"its \"keys\" is not an object"_qs;
+    }
+    void damagedFileIsAnErrorAndStaysUntouched()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, fault);
         {
             QFile file(storePath());
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("not settings {");
+            file.write(content);
         }
         SettingsStore store(storePath());
-        QVERIFY(!store.readText(QStringLiteral("K"), QStringLiteral("V")));
-        QVERIFY(store.writeText(QStringLiteral("K"), QStringLiteral("V"), QStringLiteral("x")));
-        QCOMPARE(*store.readText(QStringLiteral("K"), QStringLiteral("V")), QStringLiteral("x"));
-        const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("settings.json.damaged-*")});
-        QCOMPARE(aside.size(), 1);
-        QFile kept(m_dir.filePath(aside.first()));
+        try {
+            store.readTextChecked(u"K"_qs, u"V"_qs);
+            QFAIL("a damaged file read as settings");
+        } catch (const qb::PlatformError &e) {
+            QCOMPARE(e.number(), SettingsStore::UnreadableError);
+            QCOMPARE(e.description(),
+                     QStringLiteral("The settings file \"%1\" does not read: %2").arg(storePath(), fault));
+        }
+        QVERIFY(!store.writeText(u"K"_qs, u"V"_qs, u"x"_qs));
+        QCOMPARE(
+            store.errorString(),
+            QStringLiteral("The settings file \"%1\" does not read: %2; it is left as it is").arg(storePath(), fault));
+        QFile kept(storePath());
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("not settings {"));
-        QFile::remove(kept.fileName());
+        QCOMPARE(kept.readAll(), content);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{u"settings.json"_qs});
+    }
+
+    void missingFileIsNoError()
+    {
+        SettingsStore store(storePath());
+        QCOMPARE(store.readTextChecked(u"K"_qs, u"V"_qs), std::nullopt);
+    }
+
+    // A file someone rewrites in place is caught half written now and then: the read waits for it
+    // to read whole.
+    void fileCaughtHalfWrittenIsReadWhole()
+    {
+        const QByteArray whole = "{\"format\": \"quillbay-settings-1\", \"keys\": {\"K\": {\"V\": \"15\"}}}";
+        {
+            QFile file(storePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(whole.left(20));
+        }
+        std::thread rest([&] {
+            QThread::msleep(300);
+            QFile file(storePath());
+            if (file.open(QIODevice::WriteOnly))
+                file.write(whole);
+        });
+        SettingsStore store(storePath());
+        const std::optional<QString> value = store.readTextChecked(u"K"_qs, u"V"_qs);
+        rest.join();
+        QCOMPARE(value, std::optional(u"15"_qs));
+    }
+
+    void severalValuesGoInOneWrite()
+    {
+        SettingsStore store(storePath());
+        QVERIFY(store.writeTexts(u"K"_qs, {{u"Poll"_qs, u"20"_qs}, {u"AlertWho"_qs, u"ops;"_qs}}));
+        QCOMPARE(store.readText(u"K"_qs, u"Poll"_qs), std::optional(u"20"_qs));
+        QCOMPARE(store.readText(u"K"_qs, u"AlertWho"_qs), std::optional(u"ops;"_qs));
+        QVERIFY(store.errorString().isEmpty());
     }
 };
 

@@ -44,7 +44,18 @@ private slots:
             << QStringList{regions, "-x", "pdf", "-o", "{out}/none/r.pdf"} << 1
             << "/none\" of the export file does not exist. [2009]";
         QTest::newRow("unknown export format")
-            << QStringList{regions, "-x", "bmp", "-o", "{out}/r.bmp"} << 1 << "[2008]";
+            << QStringList{regions, "-x", "bmp", "-o", "{out}/r.bmp"} << 1
+            << "\"bmp\" is not known; -x takes pdf, rtf, xls (or excel), htm (or html), doc (or "
+               "word) or a "
+               "format code (31, 35, 27, 29, 32, 14). [2008]";
+        QTest::newRow("format from the file's extension")
+            << QStringList{regions, "-o", "{out}/r.pdf"} << 0 << "";
+        QTest::newRow("no format in the file's extension")
+            << QStringList{regions, "-o", "{out}/r.txt"} << 2
+            << "cannot tell the export format from the file name";
+        QTest::newRow("unknown parameter name")
+            << QStringList{orders, "-p", "Foo=1"} << 2
+            << "the report has no parameter \"Foo\" (it has MinAmount, PaidOnly, Region, FromDate)";
         QTest::newRow("export without a file") << QStringList{regions, "-x", "pdf"} << 2 << "-o";
     }
     void run()

@@ -163,6 +163,9 @@ private slots:
             const QRegularExpression position(QStringLiteral("at position (\\d+):"));
             const auto m = position.match(e.description());
             got += m.hasMatch() ? m.captured(1) : e.description();
+            // The editors place the cursor by the error's own position, not by its text.
+            if (m.hasMatch())
+                QCOMPARE(e.position(), m.captured(1).toInt());
             if (expected.startsWith(u'E') && got != expected)
                 qWarning() << e.description();
         }

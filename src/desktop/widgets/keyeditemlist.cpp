@@ -112,13 +112,13 @@ KeyedItemList::KeyedItemList(QWidget *parent) : QWidget(parent)
     m_proxy = new KeyedListProxy(this, &m_pictures, this);
     m_proxy->setSourceModel(m_model);
 
-    auto *delegate = new KeyedListDelegate(this);
-    m_delegate = delegate;
+    m_iconsDelegate = new KeyedListDelegate(this);
+    m_detailsDelegate = new KeyedListDelegate(this);
 
     m_icons = new QListView(this);
     m_icons->setObjectName(QStringLiteral("iconView"));
     m_icons->setModel(m_proxy);
-    m_icons->setItemDelegate(delegate);
+    m_icons->setItemDelegate(m_iconsDelegate);
     m_icons->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
     m_icons->setMovement(QListView::Static);
@@ -130,7 +130,7 @@ KeyedItemList::KeyedItemList(QWidget *parent) : QWidget(parent)
     m_details->setObjectName(QStringLiteral("detailsView"));
     m_details->setModel(m_proxy);
     m_details->setSelectionModel(m_icons->selectionModel());
-    m_details->setItemDelegate(delegate);
+    m_details->setItemDelegate(m_detailsDelegate);
     m_details->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_details->setSelectionMode(QAbstractItemView::SingleSelection);
     m_details->setRootIsDecorated(false);
@@ -162,7 +162,8 @@ KeyedItemList::KeyedItemList(QWidget *parent) : QWidget(parent)
 
 KeyedItemList::~KeyedItemList()
 {
-    m_delegate->detach();
+    m_iconsDelegate->detach();
+    m_detailsDelegate->detach();
 }
 
 void KeyedItemList::setPicture(int number, const QIcon &icon)
@@ -220,6 +221,18 @@ void KeyedItemList::setSubItem(const QString &key, int column, const QString &te
         m_model->setItem(row->row(), column, cell);
     }
     cell->setText(text);
+}
+
+void KeyedItemList::setKey(const QString &key, const QString &newKey)
+{
+    QStandardItem *row = item(key);
+    if (!row || key == newKey)
+        return;
+    if (m_items.contains(newKey))
+        throw EngineError(KeyNotUniqueNumber, QStringLiteral("Key is not unique in collection"));
+    m_items.remove(key);
+    row->setData(newKey, KeyRole);
+    m_items.insert(newKey, row);
 }
 
 void KeyedItemList::removeItem(const QString &key)
@@ -328,6 +341,26 @@ QString KeyedItemList::columnCaption(int column) const
     return m_columns.value(column);
 }
 
+void KeyedItemList::setColumnWidth(int column, int pixels)
+{
+    m_details->setColumnWidth(column, pixels);
+}
+
+void KeyedItemList::fitColumnsToContents(int maxWidth)
+{
+    // The last column stretches over the room that is left.
+    for (int c = 0; c + 1 < m_model->columnCount(); ++c) {
+        m_details->resizeColumnToContents(c);
+        if (m_details->columnWidth(c) > maxWidth)
+            m_details->setColumnWidth(c, maxWidth);
+    }
+}
+
+int KeyedItemList::columnWidth(int column) const
+{
+    return m_details->columnWidth(column);
+}
+
 void KeyedItemList::setView(View view)
 {
     m_view = view;
@@ -396,12 +429,11 @@ void KeyedItemList::applyView()
         const bool large = m_view == LargeIcons;
         m_icons->setViewMode(large ? QListView::IconMode : QListView::ListMode);
         m_icons->setIconSize(large ? QSize(LargeIconPixels, LargeIconPixels) : QSize(SmallIconPixels, SmallIconPixels));
-        // Large icons fill columns from the top or rows from the left; small icons run in rows
-        // and the list presentation in columns.
+        // Icons arranged along the top fill rows from the left, as a file manager shows them;
+        // arranged along the left side they fill columns from the top, like the list
+        // presentation.
         QListView::Flow flow = QListView::LeftToRight;
-        if (large)
-            flow = m_arrange == ArrangeTop ? QListView::TopToBottom : QListView::LeftToRight;
-        else if (m_view == List)
+        if (m_view == List || m_arrange == ArrangeLeft)
             flow = QListView::TopToBottom;
         m_icons->setFlow(flow);
         m_icons->setWrapping(true);
@@ -422,7 +454,7 @@ void KeyedItemList::setEditOnSecondClick(bool on)
 
 bool KeyedItemList::isEditing() const
 {
-    return m_delegate->isEditing();
+    return m_iconsDelegate->isEditing() || m_detailsDelegate->isEditing();
 }
 
 void KeyedItemList::startLabelEdit(const QString &key)

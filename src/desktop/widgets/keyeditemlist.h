@@ -74,6 +74,9 @@ public:
     // Detail text of column 1 and up (column 0 is the item's text).
     void setSubItem(const QString &key, int column, const QString &text);
     bool contains(const QString &key) const { return m_items.contains(key); }
+    // Gives an item another key in its place (an unsaved item that got its stored row). Throws
+    // EngineError 35602 when newKey is already listed; nothing happens when key is not.
+    void setKey(const QString &key, const QString &newKey);
     void removeItem(const QString &key);
     void clear();
     int count() const;
@@ -95,6 +98,12 @@ public:
     void clearColumns();
     int columnCount() const;
     QString columnCaption(int column) const;
+    // The width of a column of the details table, in pixels.
+    void setColumnWidth(int column, int pixels);
+    // Each column of the details table as wide as its caption and texts need, up to maxWidth
+    // pixels; the last one takes the room that is left.
+    void fitColumnsToContents(int maxWidth = 320);
+    int columnWidth(int column) const;
 
     void setView(View view);
     View view() const { return m_view; }
@@ -148,7 +157,10 @@ private:
 
     QStandardItemModel *m_model = nullptr;
     KeyedListProxy *m_proxy = nullptr;
-    KeyedListDelegate *m_delegate = nullptr;
+    // One per view: a delegate tells the view it serves when an edit ends, and a view warns about
+    // editors that are not its own.
+    KeyedListDelegate *m_iconsDelegate = nullptr;
+    KeyedListDelegate *m_detailsDelegate = nullptr;
     QStackedWidget *m_stack = nullptr;
     QListView *m_icons = nullptr;
     QTreeView *m_details = nullptr;

@@ -13,7 +13,8 @@ public:
 
     // filePath: the export, which is deleted after send() returns, so the mailer must have read
     // or copied it by then. attachmentName: the file name the recipient sees. mailToList: the
-    // recipients as the schedule stores them, each followed by ";". Throws on failure.
+    // recipients as the schedule stores them, each followed by ";". Throws on failure: a
+    // ReportError with the mail's own number and description reaches the exporter as it is.
     virtual void send(const QString& filePath, const QString& attachmentName, const QString& mailToList,
                       const QString& subject, const QString& message) = 0;
 };

@@ -33,16 +33,16 @@ const char* styleSheet =
     "body{font-family:'DejaVu Sans',Arial,sans-serif;font-size:9pt;margin:2em}\n"
     "h1{font-size:15pt;margin:0}\n"
     "p.description{margin:0 0 1em 0}\n"
-    "section.page{break-after:page;margin-bottom:2em}\n"
-    "section.page:last-of-type{break-after:auto}\n"
     "div.page-header,div.page-footer{color:#444;margin:0.3em 0}\n"
     "table{border-collapse:collapse}\n"
     "th,td{padding:1px 4px;text-align:left;white-space:nowrap}\n"
     "thead th{border-bottom:1px solid #000}\n"
     ".c{text-align:center}.r{text-align:right}\n"
     "tr.group-header th{background:#e8ecf2;padding-top:4px}\n"
-    "tr.group-footer td,tr.group-footer th{background:#f2f2f2;border-top:1px solid #666;font-weight:bold}\n"
-    "tr.report-footer td,tr.report-footer th{background:#f2f2f2;border-top:3px double #666;font-weight:bold}\n";
+    "tr.group-footer td,tr.group-footer th{background:#f2f2f2;border-top:1px solid "
+    "#666;font-weight:bold}\n"
+    "tr.report-footer td,tr.report-footer th{background:#f2f2f2;border-top:3px double "
+    "#666;font-weight:bold}\n";
 
 } // namespace
 
@@ -57,9 +57,15 @@ void HtmlExportSink::begin(const LayoutHeader& header)
 {
     m_header = header;
     m_begun = true;
-    m_out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << escapeHtml(header.title)
+    m_out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"
+          << escapeHtml(header.title)
           << "</title>\n<meta name=\"generator\" content=\"Quillbay\">\n<style>\n"
-          << styleSheet << "</style>\n</head>\n<body>\n<h1>" << escapeHtml(header.title) << "</h1>\n";
+          << styleSheet << "</style>\n</head>\n<body>\n";
+    // The page header once at the top and the footer once at the end: the page is one page.
+    const QString pageHeader = header.pageHeaderPieces.join(QStringLiteral("1"));
+    if (!pageHeader.isEmpty())
+        m_out << "<div class=\"page-header\">" << escapeHtml(pageHeader) << "</div>\n";
+    m_out << "<h1>" << escapeHtml(header.title) << "</h1>\n";
     if (!header.description.isEmpty())
         m_out << "<p class=\"description\">" << escapeHtml(header.description) << "</p>\n";
 }
@@ -96,20 +102,17 @@ void HtmlExportSink::page(const LayoutPage& page)
 {
     if (!m_begun)
         throw ExportError(ExportError::CannotWrite, QStringLiteral("A page came before the report began."));
-    ++m_pages;
-    m_out << "<section class=\"page\" id=\"page-" << page.number << "\">\n";
-    if (!page.pageHeaderText.isEmpty())
-        m_out << "<div class=\"page-header\">" << escapeHtml(page.pageHeaderText) << "</div>\n";
-    m_out << "<table>\n<thead><tr>";
-    for (const LayoutColumn& column : m_header.columns)
-        m_out << "<th" << alignClass(column.align) << ">" << escapeHtml(column.heading) << "</th>";
-    m_out << "</tr></thead>\n<tbody>\n";
+    // One page in the browser: the rows of every laid-out page in one table (most browsers repeat
+    // the headings on each printed sheet).
+    if (m_pages++ == 0) {
+        m_out << "<table>\n<thead><tr>";
+        for (const LayoutColumn& column : m_header.columns)
+            m_out << "<th" << alignClass(column.align) << ">" << escapeHtml(column.heading)
+                  << "</th>";
+        m_out << "</tr></thead>\n<tbody>\n";
+    }
     for (const LayoutRow& row : page.rows)
         writeRow(row);
-    m_out << "</tbody>\n</table>\n";
-    if (!page.pageFooterText.isEmpty())
-        m_out << "<div class=\"page-footer\">" << escapeHtml(page.pageFooterText) << "</div>\n";
-    m_out << "</section>\n";
     m_out.flush();
     m_file.checkWritten();
 }
@@ -120,6 +123,10 @@ void HtmlExportSink::end()
         throw ExportError(ExportError::CannotWrite, QStringLiteral("The report ended before it began."));
     if (m_pages == 0)
         page(LayoutPage{});
+    m_out << "</tbody>\n</table>\n";
+    const QString pageFooter = m_header.pageFooterPieces.join(QStringLiteral("1"));
+    if (!pageFooter.isEmpty())
+        m_out << "<div class=\"page-footer\">" << escapeHtml(pageFooter) << "</div>\n";
     m_out << "</body>\n</html>\n";
     m_out.flush();
     m_file.commit();

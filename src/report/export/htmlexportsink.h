@@ -7,8 +7,8 @@
 
 namespace qb::report {
 
-// Writes the report as one HTML page. Each laid-out page becomes a section with its own page
-// header, headings and footer, so that the page prints as the PDF does; every value is escaped.
+// Writes the report as one HTML page: the title, the page header once, one table of every row
+// under the column headings, the page footer once at the end. Every value is escaped.
 class HtmlExportSink : public LayoutSink
 {
 public:

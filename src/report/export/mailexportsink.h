@@ -1,9 +1,8 @@
 #pragma once
 
+#include "report/export/exporttempfolder.h"
 #include "report/exportsinks.h"
 #include "report/layout.h"
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -28,7 +27,7 @@ private:
     int m_formatType;
     MailExportOptions m_mail;
     ExportMailer& m_mailer;
-    QTemporaryDir m_folder;
+    ExportTempFolder m_folder;
     QString m_attachmentName;
     QString m_path;
     std::unique_ptr<LayoutSink> m_export;

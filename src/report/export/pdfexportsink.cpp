@@ -1,7 +1,9 @@
 #include "pdfexportsink.h"
 
 #include "exporterror.h"
+#include "pdfsubsetnames.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -25,8 +27,14 @@ const QString& requireFonts(const QString& path)
 } // namespace
 
 PdfExportSink::PdfExportSink(const QString& path)
-    : m_file(requireFonts(path))
+    : m_file(requireFonts(path)),
+      m_staged(QDir(m_file.folder()).filePath(QStringLiteral(".quillbay-pdf-XXXXXX")))
 {
+    if (!m_staged.open())
+        throw ExportError(
+            ExportError::CannotWrite,
+            QStringLiteral("Cannot create a temporary file in %1: %2")
+                .arg(QDir::toNativeSeparators(m_file.folder()), m_staged.errorString()));
 }
 
 PdfExportSink::~PdfExportSink()
@@ -38,7 +46,7 @@ PdfExportSink::~PdfExportSink()
 void PdfExportSink::begin(const LayoutHeader& header)
 {
     m_pagePainter.emplace(header);
-    m_writer = std::make_unique<QPdfWriter>(&m_file.device());
+    m_writer = std::make_unique<QPdfWriter>(&m_staged);
     m_writer->setResolution(resolutionDpi);
     m_writer->setTitle(header.title);
     m_writer->setCreator(QStringLiteral("Quillbay"));
@@ -74,6 +82,12 @@ void PdfExportSink::end()
         page(LayoutPage{});
     m_painter.end();
     m_writer.reset();
+    if (!m_staged.flush())
+        throw ExportError(
+            ExportError::CannotWrite,
+            QStringLiteral("Cannot write the temporary file %1: %2")
+                .arg(QDir::toNativeSeparators(m_staged.fileName()), m_staged.errorString()));
+    copyWithSubsetFontNames(m_staged, m_file.device());
     m_file.commit();
 }
 

@@ -5,6 +5,7 @@
 #include "report/layout.h"
 
 #include <QPainter>
+#include <QTemporaryFile>
 
 #include <memory>
 #include <optional>
@@ -13,7 +14,9 @@ class QPdfWriter;
 
 namespace qb::report {
 
-// Writes the report as a paged PDF with embedded fonts, one PDF page per laid-out page.
+// Writes the report as a paged PDF with embedded font subsets, one PDF page per laid-out page,
+// the report's title as the document's. Qt's writer works into a file staged beside the export,
+// which is copied into the export with the subsets' names tagged as readers expect.
 class PdfExportSink : public LayoutSink
 {
 public:
@@ -26,6 +29,7 @@ public:
 
 private:
     ExportFile m_file;
+    QTemporaryFile m_staged;
     std::unique_ptr<QPdfWriter> m_writer;
     std::optional<PagePainter> m_pagePainter;
     QPainter m_painter;

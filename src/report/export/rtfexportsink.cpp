@@ -32,6 +32,9 @@ const char* alignControl(Align align)
 
 enum Shading { NoShading = 0, GroupShading = 2, TotalShading = 3 };
 
+// Room the document's pages have beyond what the layout fills, in points.
+constexpr double pageSlackPt = 3;
+
 } // namespace
 
 RtfExportSink::RtfExportSink(const QString& path)
@@ -52,14 +55,40 @@ void RtfExportSink::begin(const LayoutHeader& header)
         m_columnRight.append(right);
     }
     const PageMetrics& m = header.metrics;
+    // The page header and footer are the document's own, in the margins: the body between them
+    // keeps the room the layout gave each page's rows, with a little to spare so that a full
+    // page never spills a row (or the page break) onto a page of its own.
+    const int top = twips(m.marginPt + m.pageHeaderHeightPt);
+    const int bottom = twips(m.marginPt + m.pageFooterHeightPt - pageSlackPt);
     m_out << "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
           << "{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}}\n"
-          << "{\\colortbl;\\red0\\green0\\blue0;\\red232\\green236\\blue242;\\red242\\green242\\blue242;}\n"
-          << "{\\info{\\title " << escapeRtf(header.title) << "}{\\doccomm " << escapeRtf(header.description)
-          << "}}\n"
+          << "{\\colortbl;\\red0\\green0\\blue0;\\red232\\green236\\blue242;"
+             "\\red242\\green242\\blue242;}\n"
+          << "{\\info{\\title " << escapeRtf(header.title) << "}{\\doccomm "
+          << escapeRtf(header.description) << "}}\n"
           << "\\paperw" << twips(m.pageWidthPt) << "\\paperh" << twips(m.pageHeightPt) << "\\margl"
-          << twips(m.marginPt) << "\\margr" << twips(m.marginPt) << "\\margt" << twips(m.marginPt) << "\\margb"
-          << twips(m.marginPt) << "\\widowctrl\n\\f0\\fs" << halfPoints(m.fontSizePt) << "\n";
+          << twips(m.marginPt) << "\\margr" << twips(m.marginPt) << "\\margt" << top << "\\margb"
+          << bottom << (m.pageWidthPt > m.pageHeightPt ? "\\landscape" : "") << "\\widowctrl\n"
+          << "\\sectd" << (m.pageWidthPt > m.pageHeightPt ? "\\lndscpsxn" : "") << "\\headery"
+          << twips(m.marginPt) << "\\footery" << twips(m.marginPt) << "\n";
+    writeHeaderFooter("header", header.pageHeaderPieces);
+    writeHeaderFooter("footer", header.pageFooterPieces);
+    m_out << "\\f0\\fs" << halfPoints(m.fontSizePt) << "\n";
+}
+
+void RtfExportSink::writeHeaderFooter(const char* kind, const QStringList& pieces)
+{
+    if (pieces.join(QString()).trimmed().isEmpty() && pieces.size() < 2)
+        return;
+    // The page number is the word processor's own field, so that it counts the pages it prints.
+    m_out << "{\\" << kind << "\\pard\\plain\\f0\\fs" << halfPoints(m_header.metrics.fontSizePt)
+          << ' ';
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            m_out << "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+        m_out << escapeRtf(pieces.at(i));
+    }
+    m_out << "\\par}\n";
 }
 
 void RtfExportSink::writeParagraph(const QString& text, bool bold, double sizePt)
@@ -130,10 +159,11 @@ void RtfExportSink::page(const LayoutPage& page)
     if (!m_begun)
         throw ExportError(ExportError::CannotWrite, QStringLiteral("A page came before the report began."));
     const PageMetrics& m = m_header.metrics;
+    // Each laid-out page starts a page of the document. The break stands in a paragraph one
+    // point high, which the spare room at the foot of the page holds.
     if (m_pages > 0)
-        m_out << "\\page\n";
+        m_out << "\\pard\\plain\\f0\\fs2\\sl-20\\slmult0\\page\\par\n";
     ++m_pages;
-    writeParagraph(page.pageHeaderText, false, m.fontSizePt);
     if (page.number == 1) {
         writeParagraph(m_header.title, true, m.fontSizePt * 1.6);
         if (!m_header.description.isEmpty())
@@ -152,7 +182,6 @@ void RtfExportSink::page(const LayoutPage& page)
     }
     for (const LayoutRow& row : page.rows)
         writeRow(row);
-    writeParagraph(page.pageFooterText, false, m.fontSizePt);
     m_out.flush();
     m_file.checkWritten();
 }

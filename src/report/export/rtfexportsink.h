@@ -7,9 +7,10 @@
 
 namespace qb::report {
 
-// Writes the report as rich text: the page size and margins of the layout, each laid-out page
-// with its header, headings, a table of its rows and its footer, and a page break between pages.
-// Word documents (.doc) get the same content, which word processors open as such.
+// Writes the report as rich text: the page size and margins of the layout, the page header and
+// footer as the document's own (the page number a field of the word processor), and each
+// laid-out page on a page of its own with its headings and a table of its rows. Word documents
+// (.doc) get the same content, which word processors open as such.
 class RtfExportSink : public LayoutSink
 {
 public:
@@ -25,6 +26,7 @@ private:
                        bool bold, int shading, double heightPt, Rule rule = Rule::None);
     void writeRow(const LayoutRow& row);
     void writeParagraph(const QString& text, bool bold, double sizePt);
+    void writeHeaderFooter(const char* kind, const QStringList& pieces);
 
     ExportFile m_file;
     QTextStream m_out;

@@ -1,5 +1,6 @@
 #include "xlsexportsink.h"
 
+#include "exceldateformat.h"
 #include "exporterror.h"
 #include "rowlabel.h"
 
@@ -52,6 +53,53 @@ bool writtenAsValue(const QVariant& v)
     }
 }
 
+// Excel's code of a paper size, found by its measures in either orientation; A4 for any other.
+int paperCode(const PageMetrics& m)
+{
+    struct Paper
+    {
+        int code;
+        double shortPt, longPt;
+    };
+    static const Paper papers[] = {
+        {9, 595.3, 841.9}, {8, 841.9, 1190.6}, {11, 419.5, 595.3}, {1, 612, 792}, {5, 612, 1008}};
+    const double shortSide = qMin(m.pageWidthPt, m.pageHeightPt);
+    const double longSide = qMax(m.pageWidthPt, m.pageHeightPt);
+    for (const Paper& p : papers)
+        if (std::abs(p.shortPt - shortSide) < 2 && std::abs(p.longPt - longSide) < 2)
+            return p.code;
+    return 9;
+}
+
+// A page header or footer in Excel's codes: the page number as &P, ampersands doubled.
+QString headerCodes(const QStringList& pieces)
+{
+    QStringList escaped;
+    for (const QString& piece : pieces)
+        escaped << QString(piece).replace(QLatin1Char('&'), QLatin1String("&&"));
+    const QString text = escaped.join(QLatin1String("&P"));
+    return text.isEmpty() ? QString() : QLatin1String("&L") + text;
+}
+
+// The layout's page, margins and page texts, so that the sheet prints like the report: in the
+// report's orientation, one page wide.
+XlsWorkbookWriter::PageSetup pageSetupOf(const LayoutHeader& header)
+{
+    const PageMetrics& m = header.metrics;
+    XlsWorkbookWriter::PageSetup setup;
+    setup.paperSize = paperCode(m);
+    setup.landscape = m.pageWidthPt > m.pageHeightPt;
+    setup.fitToWidth = true;
+    setup.sideMarginInches = m.marginPt / 72.0;
+    setup.headerMarginInches = m.marginPt / 72.0;
+    setup.footerMarginInches = m.marginPt / 72.0;
+    setup.topMarginInches = (m.marginPt + m.pageHeaderHeightPt) / 72.0;
+    setup.bottomMarginInches = (m.marginPt + m.pageFooterHeightPt) / 72.0;
+    setup.header = headerCodes(header.pageHeaderPieces);
+    setup.footer = headerCodes(header.pageFooterPieces);
+    return setup;
+}
+
 } // namespace
 
 bool XlsExportSink::needsText(const QVariant& value) const
@@ -83,14 +131,22 @@ void XlsExportSink::begin(const LayoutHeader& header)
             const F font = bold ? F::Bold : F::Normal;
             s.text[bold] = m_book->cellStyle(font, QString(), align);
             s.number[bold] = m_book->cellStyle(font, column.numberFormat, align);
-            // Dates take Excel's built-in date formats: readers of every kind recognise those as
-            // dates, and Excel shows them in the user's own date order.
-            s.date[bold] = m_book->cellStyle(font, XlsWorkbookWriter::builtInShortDate, align);
-            s.dateTime[bold] = m_book->cellStyle(font, XlsWorkbookWriter::builtInDateTime, align);
+            if (!column.dateFormat.isEmpty()) {
+                // The column's own date format, so that the sheet shows its dates as the report.
+                const QString format = excelDateFormat(column.dateFormat);
+                s.date[bold] = s.dateTime[bold] = m_book->cellStyle(font, format, align);
+            } else {
+                // Otherwise Excel's built-in date formats, which Excel shows in the user's own
+                // date order.
+                s.date[bold] = m_book->cellStyle(font, XlsWorkbookWriter::builtInShortDate, align);
+                s.dateTime[bold] =
+                    m_book->cellStyle(font, XlsWorkbookWriter::builtInDateTime, align);
+            }
         }
         m_styles.append(s);
         m_headingStyles.append(m_book->cellStyle(F::Bold, QString(), align));
     }
+    m_book->setPageSetup(pageSetupOf(header));
     m_titleStyle = m_book->cellStyle(F::Title, QString(), XlsWorkbookWriter::HAlign::Left);
     m_labelStyle = m_book->cellStyle(F::Bold, QString(), XlsWorkbookWriter::HAlign::Left);
     startSheet(header.title, true);

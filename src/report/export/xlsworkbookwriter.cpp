@@ -13,8 +13,17 @@ namespace qb::report {
 
 namespace {
 
-enum RecordType : std::uint16_t {
+enum RecordType : std::uint16_t
+{
     RtEof = 0x000A,
+    RtHeader = 0x0014,
+    RtFooter = 0x0015,
+    RtLeftMargin = 0x0026,
+    RtRightMargin = 0x0027,
+    RtTopMargin = 0x0028,
+    RtBottomMargin = 0x0029,
+    RtWsBool = 0x0081,
+    RtSetup = 0x00A1,
     RtContinue = 0x003C,
     RtWindow1 = 0x003D,
     RtCodePage = 0x0042,
@@ -154,6 +163,7 @@ void XlsWorkbookWriter::addSheet(const QString& name)
         taken.append(s.name);
     Sheet sheet;
     sheet.name = sheetNameFor(name, taken);
+    sheet.pageSetup = m_pageSetup;
     sheet.bodyStart = sheet.bodyEnd = m_cells.pos();
     m_sheets.append(sheet);
 }
@@ -372,6 +382,40 @@ QByteArray XlsWorkbookWriter::sheetPrefix(int index) const
     ByteBuffer s;
     record(s, RtBof, bof(0x0010));
     ByteBuffer b;
+    const PageSetup& page = sheet.pageSetup;
+    // Outline symbols below and right, automatic page breaks shown, and the fit-to-page switch
+    // that makes the set-up's fit width count.
+    b.u16(page.fitToWidth ? 0x05C1 : 0x04C1);
+    record(s, RtWsBool, b);
+    for (const auto& [type, text] :
+         {std::pair{RtHeader, page.header}, std::pair{RtFooter, page.footer}}) {
+        b.clear();
+        if (!text.isEmpty())
+            b.xlString(text.left(255));
+        record(s, type, b);
+    }
+    for (const auto& [type, inches] : {std::pair{RtLeftMargin, page.sideMarginInches},
+                                       std::pair{RtRightMargin, page.sideMarginInches},
+                                       std::pair{RtTopMargin, page.topMarginInches},
+                                       std::pair{RtBottomMargin, page.bottomMarginInches}}) {
+        b.clear();
+        b.f64(inches);
+        record(s, type, b);
+    }
+    b.clear();
+    b.u16(static_cast<std::uint16_t>(page.paperSize));
+    b.u16(100);                     // scale, per cent
+    b.u16(1);                       // first page number
+    b.u16(page.fitToWidth ? 1 : 0); // pages wide
+    b.u16(0);                       // pages tall: as many as it takes
+    b.u16(page.landscape ? 0x0000
+                         : 0x0002); // down then over; portrait bit; paper and orientation valid
+    b.u16(600);
+    b.u16(600);
+    b.f64(page.headerMarginInches);
+    b.f64(page.footerMarginInches);
+    b.u16(1); // copies
+    record(s, RtSetup, b);
     for (qsizetype c = 0; c < sheet.widths.size(); ++c) {
         if (sheet.widths.at(c) == 0)
             continue;

@@ -42,6 +42,25 @@ public:
     static constexpr int builtInShortDate = 14;
     static constexpr int builtInDateTime = 22;
 
+    // How a sheet prints: paper, orientation, margins, the header and footer texts (in Excel's
+    // codes: &P the page number, && an ampersand), and whether it is fitted to one page wide
+    // (as many pages down as it takes).
+    struct PageSetup
+    {
+        int paperSize = 9; // Excel's paper codes: 9 A4, 8 A3, 11 A5, 1 Letter, 5 Legal
+        bool landscape = false;
+        bool fitToWidth = true;
+        double sideMarginInches = 0.5;
+        double topMarginInches = 0.75; // to the body; the header stands in this margin
+        double bottomMarginInches = 0.75;
+        double headerMarginInches = 0.5; // from the paper's edge to the header
+        double footerMarginInches = 0.5;
+        QString header;
+        QString footer;
+    };
+    // Applies to the sheets added from now on.
+    void setPageSetup(const PageSetup& setup) { m_pageSetup = setup; }
+
     // Starts a sheet; the name is made fit for Excel (at most 31 characters, none of []:*?/\).
     void addSheet(const QString& name);
     void setColumnWidth(int column, double widthPt);
@@ -62,6 +81,7 @@ private:
         int rows = 0;    // last used row + 1
         int columns = 0; // last used column + 1
         QList<std::uint16_t> widths; // in 1/256 of a character, 0 for the default
+        PageSetup pageSetup;
     };
     struct Style
     {
@@ -87,6 +107,7 @@ private:
     QList<Style> m_styles;    // cell styles, from index 16
     QHash<QString, int> m_styleIndex;
     QList<QString> m_longTexts; // texts too long for a plain text cell, kept in the shared table
+    PageSetup m_pageSetup;
 };
 
 // Excel's serial day number of a date (1900 date system), or a negative number for a date Excel

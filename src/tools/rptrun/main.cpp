@@ -19,12 +19,11 @@ using namespace qb::report;
 
 namespace {
 
-int formatFromText(const QString& text)
+// The names -x takes.
+const char* const formatNames = "pdf, rtf, xls (or excel), htm (or html), doc (or word)";
+
+int formatFromName(const QString& text)
 {
-    bool ok = false;
-    const int code = text.toInt(&ok);
-    if (ok)
-        return code;
     const QString t = text.toLower();
     if (t == QLatin1String("pdf"))
         return ExportFormatTypes::PDF;
@@ -37,6 +36,22 @@ int formatFromText(const QString& text)
     if (t == QLatin1String("doc") || t == QLatin1String("word"))
         return ExportFormatTypes::Word;
     return -1;
+}
+
+int formatFromText(const QString& text)
+{
+    bool ok = false;
+    const int code = text.toInt(&ok);
+    return ok ? code : formatFromName(text);
+}
+
+QString parameterNames(Report& report)
+{
+    QStringList names;
+    for (int i = 1; i <= report.ParameterFields().Count(); ++i)
+        names << report.ParameterFields().Item(i).Name();
+    return names.isEmpty() ? QStringLiteral("it has none")
+                           : QStringLiteral("it has ") + names.join(QStringLiteral(", "));
 }
 
 void printInfo(Report& report, QTextStream& out)
@@ -103,7 +118,8 @@ int main(int argc, char* argv[])
         QStringLiteral("folder"));
     const QCommandLineOption exportFormat(
         {QStringLiteral("x"), QStringLiteral("export")},
-        QStringLiteral("Export format: pdf, rtf, xls, htm, doc or a format code."),
+        QStringLiteral("Export format: pdf, rtf, xls, htm, doc or a format code. Without it, the "
+                       "extension of the -o file says."),
         QStringLiteral("format"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The export file."), QStringLiteral("file"));
@@ -145,6 +161,14 @@ int main(int argc, char* argv[])
                         field = &report->ParameterFields().Item(i);
                         value = given.mid(eq + 1);
                     }
+                // A name the report does not know is a mistake, not a value for the next
+                // parameter in order (which would then be blamed for it).
+                if (!field) {
+                    err << "rptrun: the report has no parameter \"" << name << "\" ("
+                        << parameterNames(*report)
+                        << "). A value holding \"=\" is given as Name=Value.\n";
+                    return 2;
+                }
             }
             if (!field)
                 field = &report->ParameterFields().Item(next++);
@@ -154,12 +178,34 @@ int main(int argc, char* argv[])
         if (parser.isSet(formula))
             report->SetRecordSelectionFormula(parser.value(formula));
 
-        if (parser.isSet(exportFormat)) {
+        if (parser.isSet(exportFormat) || parser.isSet(output)) {
             if (!parser.isSet(output)) {
                 err << "rptrun: an export needs -o file.\n";
                 return 2;
             }
-            const int code = formatFromText(parser.value(exportFormat));
+            int code = -1;
+            if (parser.isSet(exportFormat)) {
+                code = formatFromText(parser.value(exportFormat));
+                if (code < 0) {
+                    err << "rptrun: The export format \"" << parser.value(exportFormat)
+                        << "\" is not known; -x takes " << formatNames
+                        << " or a format code (31, 35, 27, 29, 32, 14). ["
+                        << ReportError::ExportNotSupported << "]\n";
+                    return 1;
+                }
+            } else {
+                // Without -x the file's extension says which export is meant.
+                const QString extension = QFileInfo(parser.value(output)).suffix().toLower();
+                if (QStringList{"pdf", "rtf", "xls", "htm", "html", "doc"}.contains(extension))
+                    code = formatFromName(extension);
+                if (code < 0) {
+                    err << "rptrun: cannot tell the export format from the file name \""
+                        << parser.value(output)
+                        << "\"; end it in .pdf, .rtf, .xls, .htm or .doc, or give -x ("
+                        << formatNames << ").\n";
+                    return 2;
+                }
+            }
             ExportOptions& o = report->ExportOptions();
             o.FormatType = code;
             o.DestinationType = ExportDestinationTypes::DiskFile;

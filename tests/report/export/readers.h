@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -121,7 +122,16 @@ inline QList<QStringList> rtfLines(const QString& path)
     return rows;
 }
 
-// The rows of a workbook as xls2csv shows them (dates as yyyy-mm-dd), empty cells left out.
+// A date as a spreadsheet counts it: days since 30 December 1899 (from March 1900 on). xls2csv
+// shows a date under a custom date format (a report column's date-format) as this number, since
+// it knows Excel's built-in date formats only.
+inline QString spreadsheetDay(const QDate& date)
+{
+    return QString::number(QDate(1899, 12, 30).daysTo(date));
+}
+
+// The rows of a workbook as xls2csv shows them (dates of built-in formats as yyyy-mm-dd), empty
+// cells left out.
 inline QList<QStringList> xlsLines(const QString& path)
 {
     QList<QStringList> rows;

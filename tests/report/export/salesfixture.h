@@ -48,6 +48,9 @@ inline LayoutCell dateCell(QDate d) { return {d, d.toString("yyyy-MM-dd")}; }
 inline LayoutCell intCell(qlonglong n) { return {n, QString::number(n)}; }
 inline LayoutCell moneyCell(double v) { return {v, money(v)}; }
 
+inline QList<LayoutRow> rows();
+inline constexpr int rowsPerPage = 7;
+
 inline LayoutHeader header()
 {
     LayoutHeader h;
@@ -60,6 +63,10 @@ inline LayoutHeader header()
         {"Amount", 100, Align::Right, "#,##0.00", {}},
     };
     h.printed = QDateTime(QDate(2024, 7, 1), QTime(9, 30));
+    // The page texts of pages() below, cut where the page number goes.
+    const int pageCount = int((rows().size() + rowsPerPage - 1) / rowsPerPage);
+    h.pageHeaderPieces = QStringList{"Sales by Region - printed 2024-07-01"};
+    h.pageFooterPieces = QStringList{"Page ", QString(" of %1").arg(pageCount)};
     return h;
 }
 
@@ -92,8 +99,6 @@ inline QList<LayoutRow> rows()
     out.append({RowKind::ReportFooter, "Grand total", {{}, {}, intCell(totalQty), moneyCell(totalAmount)}});
     return out;
 }
-
-inline constexpr int rowsPerPage = 7;
 
 inline QList<LayoutPage> pages()
 {

@@ -5,6 +5,7 @@
 #include "report/export/exportmailer.h"
 #include "report/exportsinks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,7 +36,7 @@ QList<QStringList> expectedRows(bool spreadsheetValues, bool asciiOnly)
                 if (c.value.typeId() == QMetaType::Double)
                     s = QString::number(c.value.toDouble(), 'g', 15);
                 else if (c.value.typeId() == QMetaType::QDate)
-                    s = c.value.toDate().toString("yyyy-MM-dd");
+                    s = readers::spreadsheetDay(c.value.toDate()); // the column has a date format
             }
             if (asciiOnly)
                 for (QChar& ch : s)
@@ -217,11 +218,18 @@ void TestExports::pdfPages()
         QVERIFY(page.contains(QString("Page %1 of 3").arg(i + 1)));
         QCOMPARE(page.contains("Orders of the first half year, by region"), i == 0);
     }
+    const QString info = readers::run("pdfinfo", {path});
+    QVERIFY2(QRegularExpression("Title:\\s+Sales by Region\n").match(info).hasMatch(),
+             qPrintable(info));
+    QVERIFY2(QRegularExpression("Creator:\\s+Quillbay\n").match(info).hasMatch(), qPrintable(info));
     const QString fonts = readers::run("pdffonts", {path});
     QVERIFY2(fonts.contains("DejaVuSans"), qPrintable(fonts));
     for (const QString& line : fonts.split('\n').mid(2, -1))
         if (!line.trimmed().isEmpty())
-            QVERIFY2(line.contains(" yes "), qPrintable("font not embedded: " + line));
+            // Embedded, and as a subset: the readers' "emb" and "sub" columns.
+            QVERIFY2(
+                QRegularExpression("\\s+yes\\s+yes\\s+yes\\s+\\d+\\s+\\d+$").match(line).hasMatch(),
+                qPrintable("font not embedded as a subset: " + line));
 }
 
 // Letters of other scripts take the general text layout and arrive as letters.
@@ -247,6 +255,8 @@ void TestExports::htmlEscapesEveryValue()
     header.columns[0].heading = "<i>Customer</i>";
     QList<LayoutPage> pages = salesfixture::pages();
     pages[0].pageHeaderText = "<img src=x onerror=alert(2)>";
+    header.pageHeaderPieces = QStringList{"<img src=x onerror=alert(2)>"};
+    header.pageFooterPieces = QStringList{"<img src=y onerror=alert(3)>"};
     salesfixture::feed(*createExportSink(32, path), header, pages);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -437,6 +447,12 @@ void TestExports::mailFailureLeavesNothing()
     }
     QCOMPARE(mailer.sent.size(), 1);
     QVERIFY(!QFileInfo::exists(mailer.sent.first().filePath));
+    // Its folder goes too; the folder's name tells a later start whose it was.
+    const QFileInfo folder(QFileInfo(mailer.sent.first().filePath).absolutePath());
+    QVERIFY(!folder.exists());
+    QVERIFY2(folder.fileName().startsWith(
+                 QString("quillbay-export-%1-").arg(QCoreApplication::applicationPid())),
+             qPrintable(folder.fileName()));
 }
 
 void TestExports::mailWithoutMailer()

@@ -6,6 +6,7 @@
 #include "report/exportsinks.h"
 #include "report/report.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -169,15 +170,17 @@ QList<Row> expectedRegions(QSqlDatabase& db)
 
 enum class Reader { Pdf, Rtf, Xls, Html };
 
-// How a cell looks to a reader: the spreadsheet's reader shows values (numbers unformatted, dates
-// by its -f format) and no Boolean cells at all; unrtf's text output knows ASCII only.
+// How a cell looks to a reader: the spreadsheet's reader shows values (numbers unformatted, the
+// dates of the examples' date columns, which have date formats of their own, as day numbers)
+// and no Boolean cells at all; unrtf's text output knows ASCII only.
 QString seen(const Cell& cell, Reader reader)
 {
     if (reader == Reader::Xls) {
         switch (cell.value.typeId()) {
         case QMetaType::Double: return QString::number(cell.value.toDouble(), 'g', 15);
         case QMetaType::LongLong: return QString::number(cell.value.toLongLong());
-        case QMetaType::QDate: return cell.value.toDate().toString("yyyy-MM-dd");
+        case QMetaType::QDate:
+            return readers::spreadsheetDay(cell.value.toDate());
         case QMetaType::Bool: return {};
         default: break;
         }
@@ -284,6 +287,8 @@ private slots:
     void exportsReadBack();
     void failedRunLeavesNoFile_data();
     void failedRunLeavesNoFile();
+    void pageHeaderAndFooter_data();
+    void pageHeaderAndFooter();
 
 private:
     std::shared_ptr<Report> open(const Case& c);
@@ -477,10 +482,83 @@ void TestReportExports::failedRunLeavesNoFile()
     installExportMailer(nullptr);
     QCOMPARE(number, int(ReportError::FormulaEvaluation));
     QVERIFY(mailer.sent.isEmpty());
+    // A mailed export's temporary folder is gone as well.
+    QCOMPARE(
+        QDir(QDir::tempPath())
+            .entryList({QString("quillbay-export-%1-*").arg(QCoreApplication::applicationPid())},
+                       QDir::Dirs),
+        QStringList());
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
     QFile older(target);
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("last month's export"));
+}
+
+void TestReportExports::pageHeaderAndFooter_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("pdf") << 31;
+    QTest::newRow("rtf") << 35;
+    QTest::newRow("word") << 14;
+    QTest::newRow("html") << 32;
+}
+
+// The grouped example over all its rows fills two landscape pages. Where the page header and
+// footer stand: on each page of a PDF; in the page header and footer of a word processor's
+// document, not among its paragraphs, with a new page for each page of the report; once at the
+// top and once at the end of the one HTML page.
+void TestReportExports::pageHeaderAndFooter()
+{
+    QFETCH(int, format);
+    QTemporaryDir out;
+    const QString path = out.filePath("regions." + exportFileExtension(format));
+    std::shared_ptr<Report> report = Application().OpenReport(m_dir.filePath("regions.rpt"));
+    report->ExportOptions().FormatType = format;
+    report->ExportOptions().DiskFileName = path;
+    report->ExportOptions().HTMLFileName = path;
+    QDateTime printed;
+    try {
+        printed = QDateTime::currentDateTime();
+        report->Export(false);
+    } catch (const ReportError& e) {
+        QFAIL(qPrintable(e.fullText()));
+    }
+    const QString footer = "Printed " + QLocale().toString(printed.date(), QLocale::ShortFormat);
+    const QString header = "Sales by Region - page ";
+
+    if (format == ExportFormatTypes::PDF) {
+        for (int page = 1; page <= 2; ++page) {
+            const QStringList lines =
+                readers::run("pdftotext", {"-layout", "-f", QString::number(page), "-l",
+                                           QString::number(page), path, "-"})
+                    .split(QRegularExpression("\\s*[\n\f]\\s*"), Qt::SkipEmptyParts);
+            QCOMPARE(lines.constFirst().trimmed(), header + QString::number(page));
+            QCOMPARE(lines.constLast().trimmed(), footer);
+        }
+        QVERIFY(!readers::run("pdfinfo", {"-f", "3", "-l", "3", path}).contains("Page    3"));
+    } else if (format == ExportFormatTypes::HTML) {
+        int exitCode = -1;
+        const QString blocks = readers::run(
+            "/usr/bin/python3",
+            {qEnvironmentVariable("QB_SOURCE_DIR") + "/tests/report/export/htmlrows.py", "--blocks",
+             path},
+            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(blocks.split('\n', Qt::SkipEmptyParts),
+                 QStringList({"page-header\t" + header + "1", "title\tSales by Region", "table",
+                              "page-footer\t" + footer}));
+    } else {
+        // unrtf shows a document's paragraphs, not its page headers and footers.
+        const QList<QStringList> lines = readers::rtfLines(path);
+        QCOMPARE(lines.constFirst().join(' '), QString("Sales by Region"));
+        for (const QStringList& line : lines) {
+            QVERIFY2(!line.join(' ').startsWith(header), qPrintable(line.join(' ')));
+            QVERIFY2(!line.join(' ').startsWith("Printed "), qPrintable(line.join(' ')));
+        }
+        QCOMPARE(lines.at(lines.size() - 2).join(' '), QString("Grand total"));
+        // Its HTML output marks the page breaks: one between the two pages.
+        QCOMPARE(readers::run("unrtf", {"--html", path}).count("<hr>"), 1);
+    }
 }
 
 QTEST_MAIN(TestReportExports)

@@ -1,6 +1,7 @@
 #include "readers.h"
 #include "salesfixture.h"
 
+#include "report/export/exceldateformat.h"
 #include "report/export/exporterror.h"
 #include "report/export/xlsworkbookwriter.h"
 #include "report/cellformatter.h"
@@ -132,6 +133,9 @@ private slots:
     void sheetNames_data();
     void sheetNames();
     void pdfWithoutFontServices();
+    void excelDateFormats_data();
+    void excelDateFormats();
+    void dateFormatsAndPageSetup();
 };
 
 void TestXlsWorkbook::serialDates_data()
@@ -342,6 +346,16 @@ void TestXlsWorkbook::largeWorkbookGoesOnInASecondSheet()
     const QByteArray stream = readStream(fileContent(path), "Workbook", &error, &fatSectors);
     QVERIFY2(!stream.isEmpty(), qPrintable(error));
     QVERIFY(fatSectors > 109);
+    // Each sheet carries the page set-up, so the second prints like the first.
+    int setups = 0;
+    for (const Record& g : records(stream))
+        if (g.type == 0x0085)
+            for (const Record& r : records(stream, qFromLittleEndian<quint32>(g.data.constData())))
+                setups += r.type == 0x00A1 &&
+                                  (qFromLittleEndian<quint16>(r.data.constData() + 10) & 0x0002)
+                              ? 1
+                              : 0;
+    QCOMPARE(setups, 2);
 
     const QString csv = readers::run("xls2csv", {"-b", "=== next sheet\n", path});
     const QStringList sheets = csv.split("=== next sheet\n", Qt::SkipEmptyParts);
@@ -354,6 +368,107 @@ void TestXlsWorkbook::largeWorkbookGoesOnInASecondSheet()
     QCOMPARE(second.at(1).first(), QString::number(65536 - 3));
     QCOMPARE(second.last().first(), QString::number(count - 1));
     QCOMPARE(first.size() - 2 + second.size() - 1, count);
+}
+
+void TestXlsWorkbook::excelDateFormats_data()
+{
+    QTest::addColumn<QString>("qt");
+    QTest::addColumn<QString>("excel");
+    QTest::newRow("points") << "dd.MM.yyyy"
+                            << "dd\\.mm\\.yyyy";
+    QTest::newRow("iso with time") << "yyyy-MM-dd HH:mm"
+                                   << "yyyy-mm-dd hh:mm";
+    QTest::newRow("names") << "ddd d MMMM yy"
+                           << "ddd d mmmm yy";
+    QTest::newRow("twelve hours") << "h:mm AP"
+                                  << "h:mm AM/PM";
+    QTest::newRow("small am/pm") << "h:mm:ss ap"
+                                 << "h:mm:ss am/pm";
+    QTest::newRow("milliseconds") << "HH:mm:ss.zzz"
+                                  << "hh:mm:ss.000";
+    QTest::newRow("quoted text") << "d 'of' MMMM"
+                                 << "d \\o\\f mmmm";
+    QTest::newRow("quote") << "dd''MM"
+                           << "dd\\'mm";
+    QTest::newRow("letters that are no codes") << "yyyy-MM-ddTHH"
+                                               << "yyyy-mm-dd\\Thh";
+    QTest::newRow("time zone left out") << "HH:mm t"
+                                        << "hh:mm ";
+}
+
+void TestXlsWorkbook::excelDateFormats()
+{
+    QFETCH(QString, qt);
+    QFETCH(QString, excel);
+    QCOMPARE(excelDateFormat(qt), excel);
+}
+
+// A column's date format is the cells' own number format, and each sheet prints as the layout
+// says: paper, orientation, one page wide, the page texts as the sheet's header and footer.
+void TestXlsWorkbook::dateFormatsAndPageSetup()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("setup.xls");
+    LayoutHeader h = header({"Day", "When", "Plain"});
+    h.columns[0].dateFormat = "dd.MM.yyyy";
+    h.columns[1].dateFormat = "dd.MM.yyyy HH:mm";
+    h.metrics.pageWidthPt = 841.9; // A4 landscape
+    h.metrics.pageHeightPt = 595.3;
+    h.pageHeaderPieces = QStringList{"Sales & more - page ", ""};
+    h.pageFooterPieces = QStringList{"Printed 01.07.2024"};
+    auto sink = createExportSink(27, path);
+    sink->begin(h);
+    LayoutPage page;
+    page.rows.append({RowKind::Detail,
+                      {},
+                      {{QDate(2024, 1, 5), {}},
+                       {QDateTime(QDate(2024, 1, 5), QTime(18, 0)), {}},
+                       {QDate(2024, 1, 6), {}}}});
+    sink->page(page);
+    sink->end();
+
+    QString error;
+    const QByteArray stream = readStream(fileContent(path), "Workbook", &error);
+    QVERIFY2(!stream.isEmpty(), qPrintable(error));
+    QMap<int, QString> formats;
+    QList<int> formatOfStyle;
+    QList<quint32> sheetOffsets;
+    for (const Record& r : records(stream)) {
+        if (r.type == 0x041E) // FORMAT: index, then the text (Latin-1 here)
+            formats[qFromLittleEndian<quint16>(r.data.constData())] =
+                QString::fromLatin1(r.data.mid(5));
+        if (r.type == 0x00E0)
+            formatOfStyle << qFromLittleEndian<quint16>(r.data.constData() + 2);
+        if (r.type == 0x0085)
+            sheetOffsets << qFromLittleEndian<quint32>(r.data.constData());
+    }
+    QMap<quint16, QByteArray> sheet;
+    QMap<int, int> cellFormat;
+    for (const Record& r : records(stream, sheetOffsets.first())) {
+        sheet.insert(r.type, r.data);
+        if (r.type == 0x0203 && qFromLittleEndian<quint16>(r.data.constData()) == 3)
+            cellFormat[qFromLittleEndian<quint16>(r.data.constData() + 2)] =
+                formatOfStyle.value(qFromLittleEndian<quint16>(r.data.constData() + 4));
+    }
+    QCOMPARE(formats.value(cellFormat.value(0)), QString("dd\\.mm\\.yyyy"));
+    QCOMPARE(formats.value(cellFormat.value(1)), QString("dd\\.mm\\.yyyy hh:mm"));
+    QCOMPARE(cellFormat.value(2), 14); // no format of its own: Excel's short date
+
+    QVERIFY(sheet.contains(0x00A1)); // SETUP
+    const QByteArray setup = sheet.value(0x00A1);
+    QCOMPARE(qFromLittleEndian<quint16>(setup.constData()), quint16(9));     // A4
+    QCOMPARE(qFromLittleEndian<quint16>(setup.constData() + 6), quint16(1)); // one page wide
+    QCOMPARE(qFromLittleEndian<quint16>(setup.constData() + 8), quint16(0)); // any number tall
+    QCOMPARE(qFromLittleEndian<quint16>(setup.constData() + 10) & 0x0046,
+             0); // landscape, both valid
+    QVERIFY(qFromLittleEndian<quint16>(sheet.value(0x0081).constData()) & 0x0100); // fit to page
+    QCOMPARE(sheet.value(0x0014).mid(3), QByteArray("&LSales && more - page &P"));
+    QCOMPARE(sheet.value(0x0015).mid(3), QByteArray("&LPrinted 01.07.2024"));
+
+    // xls2csv knows Excel's built-in date formats only: it shows the day numbers of the first
+    // two columns and the date of the third.
+    const QString csv = readers::run("xls2csv", {"-f", "%Y-%m-%d", path});
+    QVERIFY2(csv.contains("\"45296\",\"45296.75\",\"2024-01-06\""), qPrintable(csv));
 }
 
 void TestXlsWorkbook::sheetNames_data()

@@ -1,0 +1,169 @@
+#include "desktop/commands/packagedeletion.h"
+
+#include "desktop/childwindow.h"
+#include "desktop/commands/packagereportref.h"
+#include "desktop/deskwindow.h"
+#include "desktop/widgets/keyeditemlist.h"
+#include "engine/connection.h"
+#include "engine/engineerror.h"
+#include "engine/errorinfo.h"
+#include "engine/globals.h"
+#include "engine/prompting.h"
+#include "engine/sharedprocedures.h"
+#include "engine/transaction.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace qb {
+
+namespace {
+
+constexpr int NoCurrentRecord = 3021;
+
+bool confirmed(const QString &question)
+{
+    return MsgBox(question, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+void showFailure()
+{
+    const ErrorInfo error = describeError(std::current_exception());
+    ShowError(error.description, static_cast<int>(error.number));
+}
+
+void deletePackageRows(Connection &db, const QVariant &packageId)
+{
+    db.execute(QStringLiteral("DELETE FROM ReportBatch WHERE ReportID = ?"), {packageId});
+    db.execute(QStringLiteral("DELETE FROM ReportBatchDtls WHERE ReportID = ?"), {packageId});
+    db.execute(QStringLiteral("DELETE FROM ReportBatchPar WHERE ReportID = ?"), {packageId});
+}
+
+void deleteReportRows(Connection &db, int detailId)
+{
+    db.execute(QStringLiteral("DELETE FROM ReportBatchDtls WHERE DetailID = ?"), {detailId});
+    db.execute(QStringLiteral("DELETE FROM ReportBatchPar WHERE DetailID = ?"), {detailId});
+}
+
+// Takes a deleted package's item out of every open desk window but one.
+void forgetPackage(int packageId, const QWidget *except)
+{
+    for (int i = 1; i < g_Desks.size(); ++i) {
+        DeskWindow *desk = DeskAt(i);
+        if (!desk || desk->widget() == except || !desk->list())
+            continue;
+        KeyedItemList *list = desk->list();
+        for (const QString &key : list->keys())
+            if (list->icon(key) == DeskWindow::DeskIconPackage && key.section(u':', -1) == QString::number(packageId))
+                list->removeItem(key);
+    }
+}
+
+} // namespace
+
+void PackageDeletion::deletePackage(int packageId)
+{
+    Connection db;
+    Transaction transaction(db);
+    deletePackageRows(db, packageId);
+    transaction.commit();
+}
+
+void PackageDeletion::fromDesk(DeskWindow *desk)
+{
+    KeyedItemList *list = desk ? desk->list() : nullptr;
+    const QString key = list ? list->selectedKey() : QString();
+    if (key.isEmpty() || list->text(key).isEmpty())
+        return;
+    if (list->icon(key) == DeskWindow::DeskIconPackageReport) {
+        deskReport(desk, key);
+        return;
+    }
+    if (list->icon(key) != DeskWindow::DeskIconPackage ||
+        !confirmed(QStringLiteral("Delete the current batch? All scheduled reports will be deleted.")))
+        return;
+    try {
+        const std::optional<int> packageId = PackageReportRef::packageIdOf(desk);
+        if (!packageId)
+            throw EngineError::typeMismatch();
+        deletePackage(*packageId);
+    } catch (...) {
+        showFailure();
+        return;
+    }
+    list->removeItem(key);
+}
+
+void PackageDeletion::deskReport(DeskWindow *desk, const QString &key)
+{
+    if (!confirmed(QStringLiteral("Remove the current report from the batch?")))
+        return;
+    int packageId = 0;
+    int remaining = 0;
+    try {
+        const std::optional<int> detailId = PackageReportRef::detailIdOf(desk);
+        if (!detailId)
+            throw EngineError::typeMismatch();
+        Connection db;
+        Transaction transaction(db);
+        const QVariant owner =
+            db.scalar(QStringLiteral("SELECT ReportID FROM ReportBatchDtls WHERE DetailID = ?"), {*detailId});
+        if (owner.isNull())
+            throw EngineError(NoCurrentRecord, QStringLiteral("The report is no longer in its package; it may have "
+                                                              "been removed since the list was shown."));
+        packageId = owner.toInt();
+        deleteReportRows(db, *detailId);
+        remaining =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ReportBatchDtls WHERE ReportID = ?"), {owner}).toInt();
+        // A package without reports goes with its last one.
+        if (remaining == 0)
+            deletePackageRows(db, owner);
+        transaction.commit();
+    } catch (...) {
+        showFailure();
+        return;
+    }
+
+    // The window the command was given in, which the pause may see closed.
+    QPointer<QWidget> window = desk->widget();
+    Pause(3);
+    if (remaining == 0) {
+        forgetPackage(packageId, window);
+        UnloadWindow(window);
+        return;
+    }
+    if (auto *still = dynamic_cast<DeskWindow *>(window.data()); still && still->list())
+        still->list()->removeItem(key);
+}
+
+void PackageDeletion::fromHistory(const HistorySelection &node)
+{
+    if (node.kind == HistoryNodeKind::Package) {
+        if (!confirmed(QStringLiteral("Delete the current batch? All ") + QString::number(node.members) +
+                       QStringLiteral(" scheduled reports will be deleted.")))
+            return;
+        try {
+            deletePackage(node.reportId);
+        } catch (...) {
+            showFailure();
+            return;
+        }
+    } else if (node.kind == HistoryNodeKind::PackageReport) {
+        if (!confirmed(QStringLiteral("Remove the current report from the batch?")))
+            return;
+        try {
+            Connection db;
+            Transaction transaction(db);
+            deleteReportRows(db, node.detailId);
+            transaction.commit();
+        } catch (...) {
+            showFailure();
+            return;
+        }
+    } else {
+        return;
+    }
+    ReloadHistoryWindow();
+}
+
+} // namespace qb

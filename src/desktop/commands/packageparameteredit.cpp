@@ -1,0 +1,101 @@
+#include "desktop/commands/packageparameteredit.h"
+
+#include "desktop/commands/packagereportref.h"
+#include "engine/connection.h"
+#include "engine/enginereport.h"
+#include "engine/errorinfo.h"
+#include "engine/globals.h"
+#include "engine/prompting.h"
+#include "engine/selectrows.h"
+#include "engine/sharedprocedures.h"
+#include "engine/transaction.h"
+#include "report/parametervaluetypes.h"
+
+namespace qb {
+
+namespace {
+
+// The text to store for field i: its current value as the dialog left it, in the stored form
+// every process reads alike, or else the text handed back for it. A text its field's type does
+// not take raises the conversion's error: nothing is stored then.
+QString storedValue(const ReportSession &report, int i)
+{
+    if (const std::optional<QVariant> current = report.firstCurrentValue(i))
+        return report::StoredParameterText(*current);
+    const QString text = g_ParValues.value(i - 1);
+    report::ConvertParameterValue(report.parameterValueType(i), text);
+    return text;
+}
+
+} // namespace
+
+PackageParameterEdit::PackageParameterEdit(ParameterDialog dialog) : m_dialog(std::move(dialog)) {}
+
+void PackageParameterEdit::fromDesk(const DeskWindow *desk)
+{
+    if (const std::optional<int> detailId = PackageReportRef::detailIdOf(desk))
+        edit(*detailId);
+}
+
+void PackageParameterEdit::fromHistory(const HistorySelection &node)
+{
+    if (const std::optional<int> detailId = PackageReportRef::detailIdOf(node))
+        edit(*detailId);
+}
+
+void PackageParameterEdit::edit(int detailId)
+{
+    try {
+        SetBusy(true);
+        const std::optional<PackageReportRef> ref = PackageReportRef::find(detailId);
+        if (!ref) {
+            SetBusy(false);
+            return;
+        }
+        g_CrReport = g_CrApp().openReport(ref->path);
+        g_ParCancelled = false;
+        SetBusy(false);
+
+        const int n = g_CrReport->parameterCount();
+        g_ParValues = QStringList(n, QString());
+        {
+            Connection db;
+            const QList<QSqlRecord> stored =
+                SelectRows(db, QStringLiteral("SELECT ParValue FROM ReportBatchPar WHERE DetailID = ? ORDER BY ParID"),
+                           {detailId});
+            for (int i = 0; i < n && i < stored.size(); ++i)
+                g_ParValues[i] = stored[i].value(0).toString();
+        }
+        if (n == 0) {
+            MsgBox(QStringLiteral("This report does not have any parameters."), MessageButtons::OK,
+                   MessageIcon::Information);
+            return;
+        }
+        if (!m_dialog)
+            return;
+        g_ParCaller = QStringLiteral("frmViewer");
+        m_dialog(nullptr);
+        if (g_ParCancelled)
+            return;
+
+        QStringList values;
+        for (int i = 1; i <= n; ++i)
+            values << storedValue(*g_CrReport, i);
+        // The old values go only together with the new ones landing.
+        SetBusy(true);
+        Connection db;
+        Transaction transaction(db);
+        db.execute(QStringLiteral("DELETE FROM ReportBatchPar WHERE DetailID = ?"), {detailId});
+        for (const QString &value : std::as_const(values))
+            db.execute(QStringLiteral("INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, ?)"),
+                       {ref->packageId, detailId, value});
+        transaction.commit();
+        SetBusy(false);
+    } catch (...) {
+        const ErrorInfo error = describeError(std::current_exception());
+        SetBusy(false);
+        ShowError(error.description, static_cast<int>(error.number));
+    }
+}
+
+} // namespace qb

@@ -1,0 +1,61 @@
+#include "desktop/commands/packagereportpreview.h"
+
+#include "desktop/commands/packagereportref.h"
+#include "desktop/reportpreview.h"
+#include "engine/connection.h"
+#include "engine/enginereport.h"
+#include "engine/errorinfo.h"
+#include "engine/runreport.h"
+#include "engine/selectrows.h"
+#include "engine/sharedprocedures.h"
+
+namespace qb {
+
+void PackageReportPreview::fromDesk(const DeskWindow *desk)
+{
+    if (const std::optional<int> detailId = PackageReportRef::detailIdOf(desk))
+        preview(*detailId);
+}
+
+void PackageReportPreview::fromHistory(const HistorySelection &node)
+{
+    if (const std::optional<int> detailId = PackageReportRef::detailIdOf(node))
+        preview(*detailId);
+}
+
+void PackageReportPreview::preview(int detailId)
+{
+    try {
+        QList<QSqlRecord> rows;
+        {
+            Connection db;
+            rows = SelectRows(db,
+                              QStringLiteral("SELECT d.DetailID, d.ReportPath, p.ParValue, d.UserName, d.[Password] "
+                                             "FROM ReportBatchDtls d LEFT JOIN ReportBatchPar p "
+                                             "ON p.ReportID = d.ReportID AND p.DetailID = d.DetailID "
+                                             "WHERE d.DetailID = ? ORDER BY p.ParID"),
+                              {detailId});
+        }
+        if (rows.isEmpty())
+            return;
+        SetBusy(true);
+        g_CrReport = g_CrApp().openReport(FieldText(rows[0], "ReportPath"));
+        SetBusy(false);
+        // By position only: values beyond the report's fields are left out, fields beyond the
+        // values get none, and the one row of a report without values carries no value.
+        const int fields = g_CrReport->parameterCount();
+        for (int k = 1; k <= fields && k <= rows.size(); ++k) {
+            const QVariant stored = rows[k - 1].value(QStringLiteral("ParValue"));
+            if (!stored.isNull())
+                ApplyStoredParameter(*g_CrReport, k, stored);
+        }
+    } catch (...) {
+        const ErrorInfo error = describeError(std::current_exception());
+        SetBusy(false);
+        ShowError(error.description, static_cast<int>(error.number));
+        return;
+    }
+    ShowPreviewWindow();
+}
+
+} // namespace qb

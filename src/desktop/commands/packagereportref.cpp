@@ -1,0 +1,70 @@
+#include "desktop/commands/packagereportref.h"
+
+#include "desktop/deskwindow.h"
+#include "desktop/widgets/keyeditemlist.h"
+#include "engine/connection.h"
+#include "engine/selectrows.h"
+
+namespace qb {
+
+namespace {
+
+std::optional<int> number(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The selected item's key when the item is of that kind.
+QString selectedKey(const DeskWindow *desk, int icon)
+{
+    const KeyedItemList *list = desk ? desk->list() : nullptr;
+    if (!list)
+        return {};
+    const QString key = list->selectedKey();
+    return !key.isEmpty() && list->icon(key) == icon && !list->text(key).isEmpty() ? key : QString();
+}
+
+} // namespace
+
+std::optional<PackageReportRef> PackageReportRef::find(int detailId)
+{
+    Connection db;
+    const QList<QSqlRecord> rows = SelectRows(
+        db,
+        QStringLiteral("SELECT ReportID, DetailID, ReportTitle, ReportPath, ReportFormat FROM ReportBatchDtls "
+                       "WHERE DetailID = ?"),
+        {detailId});
+    if (rows.isEmpty())
+        return std::nullopt;
+    PackageReportRef ref;
+    ref.packageId = rows[0].value(QStringLiteral("ReportID")).toInt();
+    ref.detailId = detailId;
+    ref.title = FieldText(rows[0], "ReportTitle");
+    ref.path = FieldText(rows[0], "ReportPath");
+    ref.format = FieldText(rows[0], "ReportFormat");
+    return ref;
+}
+
+std::optional<int> PackageReportRef::detailIdOf(const DeskWindow *desk)
+{
+    // "DetailID:ReportTitle", or the details view's "DetailID:bk".
+    const QString key = selectedKey(desk, DeskWindow::DeskIconPackageReport);
+    return key.isEmpty() ? std::nullopt : number(key.section(u':', 0, 0));
+}
+
+std::optional<int> PackageReportRef::detailIdOf(const HistorySelection &node)
+{
+    if (node.kind != HistoryNodeKind::PackageReport || node.detailId <= 0)
+        return std::nullopt;
+    return node.detailId;
+}
+
+std::optional<int> PackageReportRef::packageIdOf(const DeskWindow *desk)
+{
+    const QString key = selectedKey(desk, DeskWindow::DeskIconPackage);
+    return key.isEmpty() ? std::nullopt : number(key.section(u':', -1));
+}
+
+} // namespace qb

@@ -1,0 +1,36 @@
+#include "desktop/commands/packagerunnow.h"
+
+#include "desktop/commands/packagereportref.h"
+#include "desktop/historyaccess.h"
+#include "engine/batchreport.h"
+#include "engine/prompting.h"
+
+namespace qb {
+
+void PackageRunNow::fromDesk(const DeskWindow *desk)
+{
+    if (const std::optional<int> id = PackageReportRef::packageIdOf(desk))
+        run(*id);
+}
+
+void PackageRunNow::run(int packageId)
+{
+    using Outcome = PackagePass::RunNowResult::Outcome;
+    const PackagePass::RunNowResult result = RunPackageNow(packageId);
+    ReloadHistoryWindow();
+    switch (result.outcome) {
+    case Outcome::Success:
+        MsgBox(QStringLiteral("Package executed successfully!"), MessageButtons::OK, MessageIcon::Information);
+        break;
+    case Outcome::NotFound:
+        MsgBox(QStringLiteral("The package no longer exists. It may have been deleted since the list was shown."),
+               MessageButtons::OK, MessageIcon::Exclamation);
+        break;
+    case Outcome::Failure:
+        MsgBox(QStringLiteral("An error was encountered. ") + result.error.text(), MessageButtons::OK,
+               MessageIcon::Exclamation);
+        break;
+    }
+}
+
+} // namespace qb

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "desktop/deskwindow.h"
+#include "desktop/widgets/keyeditemlist.h"
+#include "engine/globals.h"
+#include "engine/recordset.h"
+#include "platform/clock.h"
+#include "platform/messageprompt.h"
+
+#include <QDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+// What the package wizard and properties dialog tests share.
+namespace pkgtest {
+
+// A clock each reading of which is one second later than the one before, so the program's
+// waits of whole seconds pass at once and the moment still stays near the one it started at.
+class SteppingClock final : public qb::Clock
+{
+public:
+    explicit SteppingClock(QDateTime start) : m_now(std::move(start)) {}
+    QDateTime now() const override
+    {
+        m_now = m_now.addSecs(1);
+        if (onRead)
+            onRead();
+        return m_now;
+    }
+
+    // Runs at every reading: a test's way in while the program waits.
+    std::function<void()> onRead;
+
+private:
+    mutable QDateTime m_now;
+};
+
+// Passes every message box on to the scripted prompts, after telling the test it is shown.
+class WatchedMessages final : public qb::MessagePrompt
+{
+public:
+    WatchedMessages(qb::MessagePrompt &inner, std::function<void(const QString &)> onShow)
+        : m_inner(inner), m_onShow(std::move(onShow))
+    {
+    }
+    qb::MessageAnswer showMessage(const QString &text, const QString &caption, qb::MessageIcon icon,
+                                  qb::MessageButtons buttons) override
+    {
+        m_onShow(text);
+        return m_inner.showMessage(text, caption, icon, buttons);
+    }
+
+private:
+    qb::MessagePrompt &m_inner;
+    std::function<void(const QString &)> m_onShow;
+};
+
+// A desk window as the editors see it: a caption, the real lsvDesk list, the toolbar's enabled
+// states by position, and AddBatches listing the packages as the desk window does.
+class RecordingDesk final : public QWidget, public qb::DeskWindow
+{
+public:
+    explicit RecordingDesk(int index = 1, QWidget *parent = nullptr) : QWidget(parent), m_index(index)
+    {
+        setObjectName(QStringLiteral("frmDesk"));
+        m_list = new qb::KeyedItemList(this);
+        m_list->setObjectName(QStringLiteral("lsvDesk"));
+    }
+
+    void makeActive()
+    {
+        while (qb::g_Desks.size() <= m_index)
+            qb::g_Desks.append(nullptr);
+        qb::g_Desks[m_index] = this;
+        qb::g_DeskCount = std::max(qb::g_DeskCount, m_index);
+        qb::g_CurDesk = m_index;
+    }
+
+    int deskIndex() const override { return m_index; }
+    QString caption() const override { return m_caption; }
+    void setCaption(const QString &caption) override { m_caption = caption; }
+    QString folderId() const override { return m_folderId; }
+    void setFolderId(const QString &folderId) override { m_folderId = folderId; }
+    qb::KeyedItemList *list() const override { return m_list; }
+    QWidget *widget() override { return this; }
+    void ComAction(int) override {}
+    void OpenPackage(const QString &) override {}
+    void AddBatches() override
+    {
+        ++addBatchesCalls;
+        for (qb::RecordSet rs(QStringLiteral("SELECT ReportID, BatchName FROM ReportBatch")); !rs.eof();
+             rs.moveNext()) {
+            const QString key = QStringLiteral("Pckg:") + rs.text(QStringLiteral("ReportID"));
+            if (!m_list->contains(key))
+                m_list->addItem(key, rs.text(QStringLiteral("BatchName")), DeskIconPackage);
+        }
+    }
+    void lsvDesk_DblClick() override {}
+    void setToolbarButtonEnabled(int position, bool enabled) override { m_buttons[position] = enabled; }
+    bool toolbarButtonEnabled(int position) const override
+    {
+        const auto it = m_buttons.find(position);
+        return it == m_buttons.end() || it->second;
+    }
+
+    int addBatchesCalls = 0;
+
+private:
+    int m_index;
+    QString m_caption = QStringLiteral("Desktop");
+    QString m_folderId = QStringLiteral("0");
+    qb::KeyedItemList *m_list;
+    std::map<int, bool> m_buttons;
+};
+
+// The example reports and their database the build makes.
+inline QString example(const QString &name)
+{
+    return QDir(QStringLiteral(QB_EXAMPLES_DIR)).absoluteFilePath(name);
+}
+
+} // namespace pkgtest

@@ -1,0 +1,211 @@
+#include "editors/frequencyoptions.h"
+#include "editors/propertiestestrun.h"
+#include "editors/schedulepropertiesstore.h"
+#include "editortestsupport.h"
+#include "engine/connection.h"
+#include "engine/engineerror.h"
+#include "packagetestsupport.h"
+#include "platform/dataprotection.h"
+#include "testprogramfolder.h"
+#include "testwaits.h"
+
+#include <QtTest>
+
+using namespace qb;
+
+// The properties dialog's logic without its window: frequency options, loading, the checks before
+// saving, the save in one transaction, Refresh and the test run, over a real live database and the
+// example orders report.
+class PropertiesLogicTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TestProgramFolder> home;
+    QString original;
+
+    QStringList rows(const QString &sql, const QVariantList &values = {}) const
+    {
+        return test::queryRows(Connection().database(), sql, values);
+    }
+
+    int insertSchedule(const QString &loginReq = u"F"_qs, const QString &password = QString())
+    {
+        Connection db;
+        db.execute(
+            u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+            "ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, UserName, Password, "
+            "LoginReq) "
+            "VALUES ('a@example.com;', 'Orders', 'The orders.', '2024-03-01', '3000-12-31', '09:15', 'Weekends', "
+            "'2024-03-09', ?, 'Orders', 'NONE', '{Customers.Region} = \"North\"', 'MS Excel', 'Sales', ?, 'scott', ?, ?)"_qs,
+            {home->file(u"Cache/orders.rpt"_qs), original, password, loginReq});
+        const int id = db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
+        for (const char *value : {"500", "True", "North", "2024-01-01"})
+            db.execute(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs,
+                       {id, QString::fromLatin1(value)});
+        return id;
+    }
+
+    static ScheduleProperties edited(const QStringList &values)
+    {
+        ScheduleProperties p;
+        p.reportTitle = u"New title"_qs;
+        p.runAt = u"07:45"_qs;
+        p.frequency = u"Monthly"_qs;
+        p.format = u"Acrobat Format (PDF)"_qs;
+        p.parent = u"Finance"_qs;
+        p.loginReq = u"F"_qs;
+        p.parameterValues = values;
+        return p;
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<test::TestProgramFolder>();
+        home->createLiveDatabase();
+        QDir(home->path()).mkpath(u"Cache"_qs);
+        QDir(home->path()).mkpath(u"reports"_qs);
+        original = home->file(u"reports/orders.rpt"_qs);
+        QVERIFY(QFile::copy(pkgtest::example(u"orders.rpt"_qs), original));
+        QVERIFY(QFile::copy(pkgtest::example(u"sales.db"_qs), home->file(u"reports/sales.db"_qs)));
+    }
+    void cleanup() { home.reset(); }
+
+    void frequencyOptions_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("savedUnchanged");
+        QTest::newRow("Daily") << u"Daily"_qs << int(FrequencyOption::Daily) << u"Daily"_qs;
+        QTest::newRow("Weekly") << u"Weekly"_qs << int(FrequencyOption::Weekly) << u"Weekly"_qs;
+        QTest::newRow("wizard's Every Week Day") << u"Weekdays"_qs << int(FrequencyOption::WeekDays) << u"Weekdays"_qs;
+        QTest::newRow("Monthly") << u"Monthly"_qs << int(FrequencyOption::Monthly) << u"Monthly"_qs;
+        // No option shows these; saving keeps them instead of storing an empty frequency.
+        QTest::newRow("Weekends kept") << u"Weekends"_qs << int(FrequencyOption::None) << u"Weekends"_qs;
+        QTest::newRow("letter case counts") << u"daily"_qs << int(FrequencyOption::None) << u"daily"_qs;
+        QTest::newRow("empty stays empty") << QString() << int(FrequencyOption::None) << QString();
+    }
+    void frequencyOptions()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, option);
+        QFETCH(QString, savedUnchanged);
+        QCOMPARE(int(FrequencyOptionFor(stored)), option);
+        QCOMPARE(FrequencyToStore(FrequencyOptionFor(stored), stored), savedUnchanged);
+        QCOMPARE(FrequencyToStore(FrequencyOption::WeekDays, stored), u"Weekdays"_qs);
+    }
+
+    void loadsTheScheduleAndItsValues()
+    {
+        const int id = insertSchedule(u"T"_qs, DataProtection::protect(u"tiger"_qs));
+        const ScheduleProperties p = ScheduleStore::Load(id);
+        QCOMPARE(p.reportTitle, u"Orders"_qs);
+        QCOMPARE(p.originalPath, original);
+        QCOMPARE(p.parent, u"Sales"_qs);
+        QCOMPARE(p.runAt, u"09:15"_qs);
+        QCOMPARE(p.frequency, u"Weekends"_qs);
+        QCOMPARE(p.selectionForm, u"{Customers.Region} = \"North\""_qs);
+        QCOMPARE(p.userName, u"scott"_qs);
+        QCOMPARE(p.password, u"tiger"_qs);
+        QCOMPARE(p.parameterValues, (QStringList{u"500"_qs, u"True"_qs, u"North"_qs, u"2024-01-01"_qs}));
+
+        // A password stored in the clear is read as it is; without a log-on neither is shown.
+        QCOMPARE(ScheduleStore::Load(insertSchedule(u"T"_qs, u"plain"_qs)).password, u"plain"_qs);
+        const ScheduleProperties none = ScheduleStore::Load(insertSchedule(u"F"_qs, u"plain"_qs));
+        QVERIFY(none.userName.isEmpty() && none.password.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(EngineError, ScheduleStore::Load(9999));
+    }
+
+    // What OK refuses before anything is written.
+    void checksBeforeSaving_data()
+    {
+        QTest::addColumn<QString>("runAt");
+        QTest::addColumn<int>("values");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("as typed") << u"07:45"_qs << 4 << QString();
+        QTest::newRow("midnight") << u"00:00"_qs << 4 << QString();
+        QTest::newRow("hour 24") << u"24:00"_qs << 4 << ScheduleStore::UnreadableRunTime;
+        QTest::newRow("half typed") << u"7:4"_qs << 4 << ScheduleStore::UnreadableRunTime;
+        QTest::newRow("empty time") << u":"_qs << 4 << ScheduleStore::UnreadableRunTime;
+        QTest::newRow("after Clear Parameters") << u"07:45"_qs << 0 << ScheduleStore::ParametersNotSet;
+        QTest::newRow("one value short") << u"07:45"_qs << 3 << ScheduleStore::ParametersNotSet;
+    }
+    void checksBeforeSaving()
+    {
+        QFETCH(QString, runAt);
+        QFETCH(int, values);
+        QFETCH(QString, refusal);
+        const auto report = test::openReport(original);
+        ScheduleProperties p = edited(QStringList(values, u"1"_qs));
+        p.runAt = runAt;
+        QCOMPARE(ScheduleStore::Check(p, *report).value_or(QString()), refusal);
+    }
+
+    void reportWithoutParametersNeedsNoValues()
+    {
+        const QString regions = home->file(u"reports/regions.rpt"_qs);
+        QVERIFY(QFile::copy(pkgtest::example(u"regions.rpt"_qs), regions));
+        QVERIFY(!ScheduleStore::Check(edited({}), *test::openReport(regions)));
+    }
+
+    // The row and its values land together; a failure in the values leaves the row as it was.
+    void savesInOneTransaction()
+    {
+        const int id = insertSchedule();
+        const auto report = test::openReport(original);
+        ScheduleStore::Save(id, edited({u"100"_qs, u"False"_qs, u"South"_qs, u"2024-02-01"_qs}), *report);
+        QCOMPARE(
+            rows(
+                u"SELECT ReportTitle, RunAt, Frequency, Format, Parent, NextRun FROM ReportScheduler WHERE ReportID = ?"_qs,
+                {id}),
+            QStringList{u"New title|07:45|Monthly|Acrobat Format (PDF)|Finance|2024-03-09"_qs});
+        QCOMPARE(
+            rows(u"SELECT ParName, ParValue FROM ReportParameter WHERE ReportID = ? ORDER BY ParSeq"_qs, {id}),
+            (QStringList{u"MinAmount|100"_qs, u"PaidOnly|False"_qs, u"Region|South"_qs, u"FromDate|2024-02-01"_qs}));
+
+        Connection().execute(
+            u"CREATE TRIGGER refuse BEFORE INSERT ON ReportParameter BEGIN SELECT RAISE(ABORT, 'full'); END"_qs);
+        ScheduleProperties again = edited({u"1"_qs, u"True"_qs, u"All"_qs, u"2024-01-01"_qs});
+        again.reportTitle = u"Not saved"_qs;
+        QVERIFY_THROWS_EXCEPTION(std::exception, ScheduleStore::Save(id, again, *report));
+        QCOMPARE(rows(u"SELECT ReportTitle FROM ReportScheduler WHERE ReportID = ?"_qs, {id}),
+                 QStringList{u"New title"_qs});
+        QCOMPARE(rows(u"SELECT COUNT(*) FROM ReportParameter WHERE ReportID = ?"_qs, {id}), QStringList{u"4"_qs});
+    }
+
+    // Refresh renews the cache copy and stores the report's own formula; the rest stays.
+    void refreshRenewsTheCopy()
+    {
+        const int id = insertSchedule();
+        const auto report = test::openReport(original);
+        ScheduleStore::Refresh(id, *report);
+        const QString copy = home->file(u"Cache/orders.rpt"_qs);
+        QVERIFY(QFileInfo::exists(copy));
+        QCOMPARE(
+            rows(u"SELECT SelectionForm, ReportPath, ReportTitle, Frequency FROM ReportScheduler WHERE ReportID = ?"_qs,
+                 {id}),
+            QStringList{report->recordSelectionFormula() + u'|' + copy + u"|Orders|Weekends"_qs});
+        QVERIFY(report->recordSelectionFormula().contains(u"{?Region}"_qs));
+
+        // A report file that is gone: the error reaches the dialog and nothing is stored.
+        Connection().execute(u"UPDATE ReportScheduler SET SelectionForm = 'kept', OriginalPath = '/nowhere/x.rpt'"_qs);
+        QVERIFY_THROWS_EXCEPTION(EngineError, ScheduleStore::Refresh(id, *report));
+        QCOMPARE(rows(u"SELECT SelectionForm FROM ReportScheduler WHERE ReportID = ?"_qs, {id}),
+                 QStringList{u"kept"_qs});
+    }
+
+    // The test run starts from no values: what an earlier test or dialog left is gone, a value
+    // that does not convert is skipped, the others and the formula still go through.
+    void testRunStartsFromClearedValues()
+    {
+        const auto report = test::openReport(original);
+        report->addCurrentValue(1, 999);
+        report->addCurrentValue(3, u"East"_qs);
+        PrepareTestRun(*report, {u"lots"_qs, u"True"_qs}, u"{Customers.Region} = \"West\""_qs);
+        QCOMPARE(test::currentValues(report), (QStringList{u"-"_qs, u"true"_qs, u"-"_qs, u"-"_qs}));
+        QCOMPARE(report->recordSelectionFormula(), u"{Customers.Region} = \"West\""_qs);
+    }
+};
+
+QTEST_MAIN(PropertiesLogicTest)
+#include "tst_propertieslogic.moc"
