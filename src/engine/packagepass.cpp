@@ -96,17 +96,22 @@ bool PackagePass::runRow(const QSqlRecord& package)
             runPackage(package);
     } catch (...) {
         ran = false;
-        ErrorInfo error = describeError(std::current_exception());
-        QString what =
-            QStringLiteral("Package \"%1\" (%2)").arg(FieldText(package, "BatchName"), id);
-        if (m_currentReport)
-            what += QStringLiteral(", report \"%1\"").arg(*m_currentReport);
-        error.description = what + QStringLiteral(": ") + error.description;
-        recordFailure(id, error);
+        recordFailure(id, namedFailure(package, std::current_exception()));
     }
     if (m_context.currentReport)
         m_context.currentReport->reset();
     return ran;
+}
+
+ErrorInfo PackagePass::namedFailure(const QSqlRecord &package, std::exception_ptr failure) const
+{
+    ErrorInfo error = describeError(failure);
+    QString what =
+        QStringLiteral("Package \"%1\" (%2)").arg(FieldText(package, "BatchName"), FieldText(package, "ReportID"));
+    if (m_currentReport)
+        what += QStringLiteral(", report \"%1\"").arg(*m_currentReport);
+    error.description = what + QStringLiteral(": ") + error.description;
+    return error;
 }
 
 void PackagePass::runPackage(const QSqlRecord &package)
@@ -193,9 +198,10 @@ void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &deta
 PackagePass::RunNowResult PackagePass::runNow(int reportId)
 {
     m_runNow = true;
+    m_currentReport.reset();
     RunNowResult result;
+    QList<QSqlRecord> packages;
     try {
-        QList<QSqlRecord> packages;
         {
             Connection db(m_context.connStr);
             packages = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatch WHERE ReportID = ?"), {reportId});
@@ -206,7 +212,8 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
         }
     } catch (...) {
         result.outcome = RunNowResult::Outcome::Failure;
-        result.error = describeError(std::current_exception());
+        result.error = packages.isEmpty() ? describeError(std::current_exception())
+                                          : namedFailure(packages.first(), std::current_exception());
         recordFailure(QString::number(reportId), result.error);
     }
     if (m_context.currentReport)

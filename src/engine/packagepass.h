@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace qb {
@@ -44,6 +45,8 @@ public:
 
 private:
     bool runRow(const QSqlRecord& package);
+    // The error of a failure with the package (and its report being exported) named.
+    ErrorInfo namedFailure(const QSqlRecord &package, std::exception_ptr failure) const;
     void runPackage(const QSqlRecord &package);
     void exportReport(const QSqlRecord &package, const QSqlRecord &detail, int attachment);
     void recordFailure(const QString& id, const ErrorInfo& error) const;

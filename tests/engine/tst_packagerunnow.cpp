@@ -108,8 +108,9 @@ private slots:
         QTest::addColumn<bool>("mailSent");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("description");
-        QTest::newRow("21 reports") << 21 << true << 9 << u"Subscript out of range"_qs;
-        QTest::newRow("mail not sent") << 1 << false << 0 << u"The mail of package \"Figures\" was not sent"_qs;
+        QTest::newRow("21 reports") << 21 << true << 9
+                                    << u"Package \"Figures\" (%1), report \"21>R21\": Subscript out of range"_qs;
+        QTest::newRow("mail not sent") << 1 << false << 0 << u"Package \"Figures\" (%1): The mail was not sent"_qs;
     }
     void failureRecordsAndAlerts()
     {
@@ -118,6 +119,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, description);
         const int id = addPackage(u"2003-01-01"_qs, u"3000-12-31"_qs);
+        description = description.arg(id);
         for (int i = 1; i <= reports; ++i)
             addReport(id, QStringLiteral("%1>R%1").arg(i), u"PDF"_qs);
         h->mail.answer = mailSent;
