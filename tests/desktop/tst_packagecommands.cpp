@@ -1,3 +1,4 @@
+#include "exportreading.h"
 #include "mailtestsupport.h"
 #include "packagerows.h"
 #include "testdesk.h"
@@ -21,7 +22,6 @@
 #include "platform/desktopshell.h"
 
 #include <QJsonArray>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -29,36 +29,6 @@ using namespace qb;
 using Answer = MessageAnswer;
 
 namespace {
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The order numbers of an export's detail lines, in order.
-QStringList orderNumbers(const QString &text, const QRegularExpression &line)
-{
-    QStringList ids;
-    for (const QString &l : text.split(u'\n')) {
-        const auto m = line.match(l);
-        if (m.hasMatch())
-            ids << m.captured(1);
-    }
-    return ids;
-}
-
-// What the sales database holds for a condition, read by the sqlite3 tool.
-QStringList expectedOrders(const QString &db, const QString &where)
-{
-    return run(u"sqlite3"_qs,
-               {db, u"SELECT o.OrderID FROM Orders o JOIN Customers c ON c.CustomerID = o.CustomerID WHERE "_qs +
-                        where + u" ORDER BY o.OrderDate, o.OrderID"_qs})
-        .split(u'\n', Qt::SkipEmptyParts);
-}
 
 const QStringList kOrdersValues{u"500"_qs, u"True"_qs, u"North"_qs, u"2024-02-01 00:00:00"_qs};
 const QString kOrdersWhere = u"o.Amount >= 500 AND o.Paid AND o.OrderDate >= '2024-02-01' AND c.Region = 'North'"_qs;
@@ -227,21 +197,20 @@ private slots:
         QCOMPARE(parts[1][u"sha256"_qs].toString().toLatin1(), mail::test::sha256Hex(db->out(u"orders"_qs + ext)));
         QCOMPARE(parts[2][u"sha256"_qs].toString().toLatin1(), mail::test::sha256Hex(db->out(u"regions"_qs + ext)));
 
-        const QStringList expected = expectedOrders(db->example(u"sales.db"_qs), kOrdersWhere);
+        const QStringList expected = test::expectedOrders(db->example(u"sales.db"_qs), kOrdersWhere);
         QVERIFY(!expected.isEmpty());
         if (pdf) {
-            const QString text = run(u"pdftotext"_qs, {u"-layout"_qs, db->out(u"orders.pdf"_qs), u"-"_qs});
-            QCOMPARE(orderNumbers(text, QRegularExpression(u"^\\s*(\\d+)\\s+\\d{4}-\\d{2}-\\d{2}\\s"_qs)), expected);
-            const QString regions = run(u"pdftotext"_qs, {u"-layout"_qs, db->out(u"regions.pdf"_qs), u"-"_qs});
+            QCOMPARE(test::pdfOrderNumbers(db->out(u"orders.pdf"_qs)), expected);
+            const QString regions = test::pdfText(db->out(u"regions.pdf"_qs));
             QVERIFY(regions.contains(u"Region: North"_qs));
             QVERIFY(regions.contains(u"Grand total"_qs));
         } else {
-            const QString csv = run(u"xls2csv"_qs, {db->out(u"orders.xls"_qs)});
+            const QString csv = test::workbookText(db->out(u"orders.xls"_qs));
             // xls2csv knows Excel's built-in date formats only: a column with its own date format
             // reads as the date's day number.
-            QCOMPARE(orderNumbers(csv, QRegularExpression(u"^\"?(\\d+)\"?,\"?(\\d\\d-\\d\\d-\\d\\d|\\d{5}\\b)"_qs)),
-                     expected);
-            const QString regions = run(u"xls2csv"_qs, {db->out(u"regions.xls"_qs)});
+            const QRegularExpression detailLine(u"^\"?(\\d+)\"?,\"?(\\d\\d-\\d\\d-\\d\\d|\\d{5}\\b)"_qs);
+            QCOMPARE(test::orderNumbers(csv, detailLine), expected);
+            const QString regions = test::workbookText(db->out(u"regions.xls"_qs));
             QVERIFY2(regions.startsWith(u"\"Sales by Region\""_qs) && regions.contains(u"\"Region: North\""_qs),
                      qPrintable(regions.left(400)));
         }

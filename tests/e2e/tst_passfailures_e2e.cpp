@@ -1,13 +1,11 @@
 #include "engine/connection.h"
 #include "engine/conversions.h"
 #include "engine/lookups.h"
-#include "engine/mailprocedures.h"
-#include "engine/registry.h"
+#include "e2esupport.h"
 #include "mailtestsupport.h"
 #include "testprogramfolder.h"
 #include "testwaits.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QProcess>
 #include <QtTest>
@@ -28,47 +26,34 @@ class PassFailuresEndToEndTest : public QObject
     QString today;
     QProcess qbx;
 
-    static QStringList rows(const QString& sql, const QVariantList& values = {})
+    static QStringList rows(const QString &sql, const QVariantList &values = {})
     {
         return qb::test::queryRows(qb::Connection().database(), sql, values);
     }
-    static QString day(int fromToday)
-    {
-        return qb::FormatDate(QDate::currentDate().addDays(fromToday));
-    }
+    static QString day(int fromToday) { return qb::FormatDate(QDate::currentDate().addDays(fromToday)); }
 
-    void setUpFolder(const QString& mode, int poll)
+    void setUpFolder(const QString &mode, int poll)
     {
         home = std::make_unique<qb::test::TestProgramFolder>();
         QVERIFY(home->isValid());
-        QDir dir(home->path());
-        for (const char* sub : {"Cache", "output", "Output", "Out", "reports"})
-            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        QVERIFY(qb::test::addExampleReports(*home, {u"Out"_qs}));
         home->createLiveDatabase();
-        original = home->file(u"reports/orders.rpt"_qs);
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"),
-                            home->file(u"reports/sales.db"_qs)));
+        original = qb::test::exampleOrdersReport(*home);
         cached = qb::CacheReport(original);
         today = day(0);
 
         smtp = std::make_unique<SmtpServer>();
         QVERIFY(smtp->startScript(mode, home->file(u"mail"_qs), {u"--delay"_qs, u"5"_qs}));
-        const auto set = [](const QString& key, const char* name, const QString& value) {
-            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, key, QLatin1String(name), value);
-        };
-        set(qb::SettingsKey, "FirstRun", u"False"_qs);
-        set(qb::SettingsKey, "Poll", QString::number(poll));
-        set(qb::SettingsKey, "AlertWho", u"ops@example.com"_qs);
-        set(qb::MailProfileKey, "Transport", smtp->transport());
-        set(qb::MailProfileKey, "Sender", u"Quillbay <quillbay@example.com>"_qs);
+        qb::test::writeSchedulerSettings({.poll = QString::number(poll),
+                                          .alertWho = u"ops@example.com"_qs,
+                                          .transport = smtp->transport(),
+                                          .sender = u"Quillbay <quillbay@example.com>"_qs});
     }
 
     // A schedule of the orders report due today at 00:00; returns its ReportID.
-    int addSchedule(const QString& title, const QString& format = u"Acrobat Format (PDF)"_qs,
-                    const QString& sendTo = u"sales@example.com;"_qs,
-                    const QString& formula = QString(), const QString& reportPath = QString(),
-                    const QString& nextRun = QString())
+    int addSchedule(const QString &title, const QString &format = u"Acrobat Format (PDF)"_qs,
+                    const QString &sendTo = u"sales@example.com;"_qs, const QString &formula = QString(),
+                    const QString &reportPath = QString(), const QString &nextRun = QString())
     {
         qb::Connection db;
         db.execute(
@@ -77,18 +62,17 @@ class PassFailuresEndToEndTest : public QObject
             "ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, "
             "UserName, Password, LoginReq) "
             "VALUES (?, ?, 'The orders.', ?, '3000-12-31', '00:00', 'Daily', ?, ?, ?, 'NONE', ?, ?, 'Desktop', ?, '', '', 'F')"_qs,
-            {sendTo, title, day(-5), nextRun.isEmpty() ? today : nextRun,
-             reportPath.isEmpty() ? cached : reportPath, title, formula, format, original});
+            {sendTo, title, day(-5), nextRun.isEmpty() ? today : nextRun, reportPath.isEmpty() ? cached : reportPath,
+             title, formula, format, original});
         const int id = db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
-        for (const char* value : {"100", "True", "All", "2024-01-01 00:00:00"})
-            db.execute(
-                u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs,
-                {id, QString::fromLatin1(value)});
+        for (const char *value : {"100", "True", "All", "2024-01-01 00:00:00"})
+            db.execute(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs,
+                       {id, QString::fromLatin1(value)});
         return id;
     }
 
     // A mailed package of one Excel report due today at 00:00; returns its ReportID.
-    int addPackage(const QString& name, const QString& reportPath)
+    int addPackage(const QString &name, const QString &reportPath)
     {
         qb::Connection db;
         db.execute(u"INSERT INTO ReportBatch (ClientName, Recipients, Frequency, RunTime, "
@@ -104,50 +88,32 @@ class PassFailuresEndToEndTest : public QObject
         return id;
     }
 
-    bool startScheduler()
-    {
-        qbx.setProcessEnvironment(
-            qb::test::TestProgramFolder::headlessEnvironment(home->path(), home->configHome()));
-        qbx.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
-        return qbx.waitForStarted();
-    }
+    bool startScheduler() { return qb::test::startScheduler(qbx, *home); }
 
     // Every message received: subject, first recipient and the text of its body.
     QStringList mail() const
     {
         QStringList found;
-        for (const QString& path : smtp->messages()) {
+        for (const QString &path : smtp->messages()) {
             const QJsonObject m = qb::mail::test::readMessage(path);
             QString body;
-            for (const auto& part : m.value(u"parts"_qs).toArray())
+            for (const auto &part : m.value(u"parts"_qs).toArray())
                 if (part.toObject().value(u"content_type"_qs).toString() == u"text/plain")
                     body = part.toObject().value(u"text"_qs).toString().trimmed();
-            found << m.value(u"subject"_qs).toString() + u'|' +
-                         m.value(u"to"_qs).toArray().at(0).toString() + u'|' + body;
+            found << m.value(u"subject"_qs).toString() + u'|' + m.value(u"to"_qs).toArray().at(0).toString() + u'|' +
+                         body;
         }
         return found;
     }
 
-    static int historyCount()
-    {
-        return rows(u"SELECT COUNT(*) FROM ReportHistory"_qs).value(0).toInt();
-    }
-    static int packageHistoryCount()
-    {
-        return rows(u"SELECT COUNT(*) FROM ReportBatchHstry"_qs).value(0).toInt();
-    }
+    static int historyCount() { return rows(u"SELECT COUNT(*) FROM ReportHistory"_qs).value(0).toInt(); }
+    static int packageHistoryCount() { return rows(u"SELECT COUNT(*) FROM ReportBatchHstry"_qs).value(0).toInt(); }
 
 private slots:
     void cleanup()
     {
-        if (qbx.state() != QProcess::NotRunning) {
-            qbx.terminate();
-            if (!qbx.waitForFinished(5000)) {
-                qbx.kill();
-                qbx.waitForFinished();
-            }
-        }
+        if (qbx.state() != QProcess::NotRunning)
+            qb::test::stopScheduler(qbx);
         smtp.reset();
         home.reset();
     }
@@ -165,47 +131,39 @@ private slots:
             QString reason; // a part of the failure row's description
         };
         QList<Broken> broken;
-        broken << Broken{addSchedule(u"Gone"_qs, u"PDF"_qs, u"sales@example.com;"_qs, {},
-                                     home->file(u"Cache/gone.rpt"_qs)),
-                         u"Gone"_qs, u"gone.rpt"_qs};
+        broken << Broken{
+            addSchedule(u"Gone"_qs, u"PDF"_qs, u"sales@example.com;"_qs, {}, home->file(u"Cache/gone.rpt"_qs)),
+            u"Gone"_qs, u"gone.rpt"_qs};
         const int goodOne = addSchedule(u"Good one"_qs);
-        broken << Broken{addSchedule(u"Bad formula"_qs, u"PDF"_qs, u"sales@example.com;"_qs,
-                                     u"{Customers.Region} = "_qs),
-                         u"Bad formula"_qs, QString()};
-        broken << Broken{addSchedule(u"Unknown person"_qs, u"PDF"_qs, u"Nobody Known;"_qs),
-                         u"Unknown person"_qs, u"Nobody Known"_qs};
+        broken << Broken{
+            addSchedule(u"Bad formula"_qs, u"PDF"_qs, u"sales@example.com;"_qs, u"{Customers.Region} = "_qs),
+            u"Bad formula"_qs, QString()};
+        broken << Broken{addSchedule(u"Unknown person"_qs, u"PDF"_qs, u"Nobody Known;"_qs), u"Unknown person"_qs,
+                         u"Nobody Known"_qs};
         const int goodTwo = addSchedule(u"Good two"_qs, u"MS Excel"_qs);
         broken << Broken{addSchedule(u"Lower case"_qs, u"pdf"_qs), u"Lower case"_qs,
                          u"The format \"pdf\" is not one"_qs};
-        broken << Broken{addSchedule(u"HTML to nobody"_qs, u"DHTML"_qs, u"Nobody Known;"_qs),
-                         u"HTML to nobody"_qs, u"The mail of the export was not sent ("_qs};
-        broken << Broken{addSchedule(u"Day first"_qs, u"PDF"_qs, u"sales@example.com;"_qs, {}, {},
-                                     u"31/12/2024"_qs),
-                         u"Day first"_qs,
-                         u"Type mismatch: the value \"31/12/2024\" of NextRun is not a date"_qs};
+        broken << Broken{addSchedule(u"HTML to nobody"_qs, u"DHTML"_qs, u"Nobody Known;"_qs), u"HTML to nobody"_qs,
+                         u"The mail of the export was not sent ("_qs};
+        broken << Broken{addSchedule(u"Day first"_qs, u"PDF"_qs, u"sales@example.com;"_qs, {}, {}, u"31/12/2024"_qs),
+                         u"Day first"_qs, u"Type mismatch: the value \"31/12/2024\" of NextRun is not a date"_qs};
         const int refused = addSchedule(u"Record refused"_qs);
         broken << Broken{refused, u"Record refused"_qs, u"history refused"_qs};
         {
             // The run is mailed, but its history row cannot be written: it is not moved on either.
             qb::Connection db;
-            db.execute(
-                QStringLiteral(
-                    "CREATE TRIGGER refuse BEFORE INSERT ON ReportHistory WHEN NEW.Status = "
-                    "'Success' "
-                    "AND NEW.ReportID = %1 BEGIN SELECT RAISE(ABORT, 'history refused'); END")
-                    .arg(refused));
+            db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ReportHistory WHEN NEW.Status = "
+                                      "'Success' "
+                                      "AND NEW.ReportID = %1 BEGIN SELECT RAISE(ABORT, 'history refused'); END")
+                           .arg(refused));
         }
-        const int brokenPackage =
-            addPackage(u"Broken package"_qs, home->file(u"reports/gone.rpt"_qs));
+        const int brokenPackage = addPackage(u"Broken package"_qs, home->file(u"reports/gone.rpt"_qs));
         const int goodPackage = addPackage(u"Good package"_qs, original);
 
         QVERIFY(startScheduler());
         const int expectedRows = int(broken.size()) + 2;
-        QVERIFY2(
-            qb::test::waitFor(
-                [&] { return historyCount() >= expectedRows && packageHistoryCount() >= 2; }, 90),
-            qPrintable(
-                rows(u"SELECT ReportID, Status, ErrMsg FROM ReportHistory"_qs).join(u" / "_qs)));
+        QVERIFY2(qb::test::waitFor([&] { return historyCount() >= expectedRows && packageHistoryCount() >= 2; }, 90),
+                 qPrintable(rows(u"SELECT ReportID, Status, ErrMsg FROM ReportHistory"_qs).join(u" / "_qs)));
         // Every mail of the pass: the three good runs, the refused one, an alert per failure, and
         // the mail procedure's own alert about the HTML mail it could not send.
         const int expectedMail = 3 + 1 + int(broken.size()) + 1 + 1;
@@ -219,59 +177,42 @@ private slots:
 
         const QString tomorrow = day(1);
         for (const int good : {goodOne, goodTwo}) {
-            QCOMPARE(
-                rows(u"SELECT Status, ErrMsg FROM ReportHistory WHERE ReportID = ?"_qs, {good}),
-                QStringList{u"Success|None"_qs});
-            QCOMPARE(rows(u"SELECT NextRun FROM ReportScheduler WHERE ReportID = ?"_qs, {good}),
-                     QStringList{tomorrow});
+            QCOMPARE(rows(u"SELECT Status, ErrMsg FROM ReportHistory WHERE ReportID = ?"_qs, {good}),
+                     QStringList{u"Success|None"_qs});
+            QCOMPARE(rows(u"SELECT NextRun FROM ReportScheduler WHERE ReportID = ?"_qs, {good}), QStringList{tomorrow});
         }
         const QStringList received = mail();
-        QCOMPARE(received.filter(QRegularExpression(u"^Good one\\|sales@example.com\\|"_qs)).size(),
-                 1);
-        QCOMPARE(received.filter(QRegularExpression(u"^Good two\\|sales@example.com\\|"_qs)).size(),
-                 1);
-        QCOMPARE(received.filter(QRegularExpression(u"^Record refused\\|sales@example.com\\|"_qs))
-                     .size(),
-                 1);
-        QCOMPARE(
-            received.filter(QRegularExpression(u"^Good package\\|audit@example.com\\|"_qs)).size(),
-            1);
-        const QStringList alerts =
-            received.filter(QRegularExpression(u"^Pagewick Error\\|ops@example.com\\|"_qs));
-        for (const Broken& b : broken) {
+        QCOMPARE(received.filter(QRegularExpression(u"^Good one\\|sales@example.com\\|"_qs)).size(), 1);
+        QCOMPARE(received.filter(QRegularExpression(u"^Good two\\|sales@example.com\\|"_qs)).size(), 1);
+        QCOMPARE(received.filter(QRegularExpression(u"^Record refused\\|sales@example.com\\|"_qs)).size(), 1);
+        QCOMPARE(received.filter(QRegularExpression(u"^Good package\\|audit@example.com\\|"_qs)).size(), 1);
+        const QStringList alerts = received.filter(QRegularExpression(u"^Pagewick Error\\|ops@example.com\\|"_qs));
+        for (const Broken &b : broken) {
             const QString what = QStringLiteral("Schedule \"%1\" (%2): ").arg(b.title).arg(b.id);
-            const QStringList row =
-                rows(u"SELECT Status, ErrMsg FROM ReportHistory WHERE ReportID = ?"_qs, {b.id});
+            const QStringList row = rows(u"SELECT Status, ErrMsg FROM ReportHistory WHERE ReportID = ?"_qs, {b.id});
             QCOMPARE(row.size(), 1);
-            QVERIFY2(row[0].startsWith(u"Failure|"_qs + what) && row[0].contains(b.reason),
-                     qPrintable(row[0]));
-            QCOMPARE(
-                rows(u"SELECT NextRun FROM ReportScheduler WHERE ReportID = ?"_qs, {b.id}).value(0),
-                b.title == u"Day first" ? u"31/12/2024"_qs : today);
+            QVERIFY2(row[0].startsWith(u"Failure|"_qs + what) && row[0].contains(b.reason), qPrintable(row[0]));
+            QCOMPARE(rows(u"SELECT NextRun FROM ReportScheduler WHERE ReportID = ?"_qs, {b.id}).value(0),
+                     b.title == u"Day first" ? u"31/12/2024"_qs : today);
             const QStringList alert = alerts.filter(u"|An error occured in Schedchk. "_qs + what);
             QCOMPARE(alert.size(), 1);
-            QVERIFY2(QRegularExpression(u"\\[-?\\d+\\]$"_qs).match(alert[0]).hasMatch(),
-                     qPrintable(alert[0]));
+            QVERIFY2(QRegularExpression(u"\\[-?\\d+\\]$"_qs).match(alert[0]).hasMatch(), qPrintable(alert[0]));
         }
         QCOMPARE(alerts.filter(u"|An error occured in SendMailBatch. "_qs).size(),
                  1); // the HTML mail's own
 
         QCOMPARE(rows(u"SELECT ReportID, Success FROM ReportBatchHstry ORDER BY HistoryID"_qs),
-                 (QStringList{QStringLiteral("%1|F").arg(brokenPackage),
-                              QStringLiteral("%1|T").arg(goodPackage)}));
-        QVERIFY(rows(u"SELECT ErrMsg FROM ReportBatchHstry WHERE ReportID = ?"_qs, {brokenPackage})
-                    .value(0)
-                    .startsWith(QStringLiteral("Package \"Broken package\" (%1), report \"1>%1\": ")
-                                    .arg(brokenPackage)));
-        QCOMPARE(rows(u"SELECT NextRunDate FROM ReportBatch ORDER BY ReportID"_qs),
-                 (QStringList{today, day(7)}));
-        QCOMPARE(
-            alerts
-                .filter(QStringLiteral(
-                            "|An error occured in BatchReport. Package \"Broken package\" (%1)")
-                            .arg(brokenPackage))
-                .size(),
-            1);
+                 (QStringList{QStringLiteral("%1|F").arg(brokenPackage), QStringLiteral("%1|T").arg(goodPackage)}));
+        QVERIFY(
+            rows(u"SELECT ErrMsg FROM ReportBatchHstry WHERE ReportID = ?"_qs, {brokenPackage})
+                .value(0)
+                .startsWith(QStringLiteral("Package \"Broken package\" (%1), report \"1>%1\": ").arg(brokenPackage)));
+        QCOMPARE(rows(u"SELECT NextRunDate FROM ReportBatch ORDER BY ReportID"_qs), (QStringList{today, day(7)}));
+        QCOMPARE(alerts
+                     .filter(QStringLiteral("|An error occured in BatchReport. Package \"Broken package\" (%1)")
+                                 .arg(brokenPackage))
+                     .size(),
+                 1);
         QVERIFY(QFileInfo::exists(home->file(QStringLiteral("Out/%1.xls").arg(goodPackage))));
     }
 
@@ -286,13 +227,10 @@ private slots:
 
         // The schedule's mail has reached the server, which answers only five seconds later.
         QVERIFY(qb::test::waitFor([&] { return smtp->messages().size() >= 1; }, 60));
-        qb::Connection().execute(u"UPDATE ReportScheduler SET NextRun = ? WHERE ReportID = ?"_qs,
-                                 {day(10), schedule});
+        qb::Connection().execute(u"UPDATE ReportScheduler SET NextRun = ? WHERE ReportID = ?"_qs, {day(10), schedule});
         QVERIFY(qb::test::waitFor([&] { return smtp->messages().size() >= 2; }, 60));
-        qb::Connection().execute(u"UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ?"_qs,
-                                 {day(20), package});
-        QVERIFY(qb::test::waitFor([&] { return historyCount() >= 1 && packageHistoryCount() >= 1; },
-                                  30));
+        qb::Connection().execute(u"UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ?"_qs, {day(20), package});
+        QVERIFY(qb::test::waitFor([&] { return historyCount() >= 1 && packageHistoryCount() >= 1; }, 30));
         QTest::qWait(5000); // a few more polls
 
         QCOMPARE(rows(u"SELECT Status FROM ReportHistory"_qs), QStringList{u"Success"_qs});

@@ -1,27 +1,23 @@
+#include "e2esupport.h"
 #include "engine/connection.h"
 #include "engine/conversions.h"
 #include "engine/globals.h"
 #include "engine/lookups.h"
 #include "engine/mailprocedures.h"
 #include "engine/registry.h"
+#include "exportreading.h"
+#include "mailtestsupport.h"
 #include "testprogramfolder.h"
 #include "testwaits.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 // Starts the real scheduler (qbx -sched) on a temporary program folder holding a schedule and a
 // package on the example orders report, with a real SMTP server on loopback, and reads what
@@ -35,92 +31,26 @@ class SchedulerEndToEndTest : public QObject
         return qb::test::queryRows(qb::Connection().database(), sql, values);
     }
 
-    static QString run(const QString &program, const QStringList &args)
+    // A daily schedule at midnight on the cached copy of a report, mailed, with no end before the
+    // year 3000; its id.
+    struct DailySchedule
     {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    // Order numbers of the detail lines of an export's text, in order.
-    static QStringList orderNumbers(const QString &text, const QRegularExpression &line)
+        QString subject;
+        QString title = QStringLiteral("Orders");
+        QString format = QStringLiteral("PDF");
+        QString sendTo = QStringLiteral("sales@example.com;");
+        QString startDate = qb::FormatDate(QDate::currentDate());
+        QString nextRun = qb::FormatDate(QDate::currentDate());
+    };
+    static int addDailySchedule(const QString &cached, const QString &original, const DailySchedule &schedule)
     {
-        QStringList ids;
-        for (const QString &l : text.split(u'\n')) {
-            const auto m = line.match(l);
-            if (m.hasMatch())
-                ids << m.captured(1);
-        }
-        return ids;
-    }
-
-    static QStringList expectedOrders(const QString &db, const QString &where)
-    {
-        return run(QStringLiteral("sqlite3"),
-                   {db, QStringLiteral("SELECT o.OrderID FROM Orders o JOIN Customers c ON c.CustomerID = o.CustomerID WHERE ")
-                            + where + QStringLiteral(" ORDER BY o.OrderDate, o.OrderID")})
-            .split(u'\n', Qt::SkipEmptyParts);
-    }
-
-    // Every message in the Maildir, with its attachments saved beside and named in the summary.
-    static QJsonArray readMail(const QString &maildir, const QString &saveTo)
-    {
-        const QString script = QStringLiteral(R"(
-import email, email.policy, json, os, sys
-box, out = sys.argv[1], sys.argv[2]
-result = []
-for n, name in enumerate(sorted(os.listdir(os.path.join(box, 'new')))):
-    with open(os.path.join(box, 'new', name), 'rb') as f:
-        msg = email.message_from_binary_file(f, policy=email.policy.default)
-    files = []
-    for part in msg.iter_attachments():
-        path = os.path.join(out, '%d-%s' % (n, part.get_filename()))
-        with open(path, 'wb') as f:
-            f.write(part.get_payload(decode=True))
-        files.append(path)
-    body = msg.get_body(preferencelist=('plain',))
-    result.append({'subject': msg['Subject'], 'to': msg['To'], 'rcpt': str(msg.get('X-RcptTo', '')), 'importance': str(msg.get('Importance', '')),
-                   'priority': str(msg.get('X-Priority', '')), 'body': body.get_content() if body else '', 'files': files})
-print(json.dumps(result))
-)");
-        return QJsonDocument::fromJson(run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, maildir, saveTo}).toUtf8())
-            .array();
-    }
-
-    static QJsonObject messageWithSubject(const QJsonArray &mail, const QString &subject)
-    {
-        for (const auto &m : mail)
-            if (m.toObject().value(u"subject"_qs).toString() == subject)
-                return m.toObject();
-        return {};
-    }
-
-
-    // A loopback port nobody listens on (bound and let go), or whether one now accepts.
-    static quint16 freePort()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-        ::close(fd);
-        return ntohs(a.sin_port);
-    }
-    static bool accepts(quint16 port)
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-        ::close(fd);
-        return ok;
+        qb::Connection db;
+        db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+                   "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
+                   "(?, ?, 'm', ?, '3000-12-31', '00:00', 'Daily', ?, ?, ?, ?, 'Desktop', ?, 'F')"_qs,
+                   {schedule.sendTo, schedule.subject, schedule.startDate, schedule.nextRun, cached, schedule.title,
+                    schedule.format, original});
+        return db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
     }
 
     // The process holding the flock on a file, from /proc/locks.
@@ -147,34 +77,21 @@ private slots:
     {
         qb::test::TestProgramFolder home;
         QVERIFY(home.isValid());
-        QDir dir(home.path());
-        for (const char *sub : {"Cache", "output", "Output", "Out", "reports", "got"})
-            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        QVERIFY(qb::test::addExampleReports(home, {u"Out"_qs, u"got"_qs}));
         home.createLiveDatabase();
-        const QString examples = QStringLiteral(QB_EXAMPLES_DIR);
-        const QString original = home.file(u"reports/orders.rpt"_qs);
-        const QString salesDb = home.file(u"reports/sales.db"_qs);
-        QVERIFY(QFile::copy(examples + u"/orders.rpt"_qs, original));
-        QVERIFY(QFile::copy(examples + u"/sales.db"_qs, salesDb));
+        const QString original = qb::test::exampleOrdersReport(home);
+        const QString salesDb = qb::test::exampleSalesDatabase(home);
 
         // The SMTP server on a free loopback port, writing every message into a Maildir.
-        const quint16 port = freePort();
-        QProcess smtp;
-        smtp.start(u"/usr/bin/python3"_qs, {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port),
-                                            u"-c"_qs, u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
-        QVERIFY(smtp.waitForStarted());
-        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
+        qb::mail::test::SmtpServer smtp;
+        QVERIFY(smtp.startMailbox(home.file(u"mail"_qs)));
 
         // Settings and the mail profile, as the Options dialog and the user would leave them.
-        const auto set = [](const QString &key, const char *name, const QString &value) {
-            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, key, QLatin1String(name), value);
-        };
-        set(qb::SettingsKey, "FirstRun", u"False"_qs);
-        set(qb::SettingsKey, "Poll", u"2"_qs);
-        set(qb::SettingsKey, "AlertWho", u"ops@example.com"_qs);
-        set(qb::SettingsKey, "Output", home.file(u"Output/"_qs));
-        set(qb::MailProfileKey, "Transport", QStringLiteral("smtp://127.0.0.1:%1").arg(port));
-        set(qb::MailProfileKey, "Sender", u"Quillbay <quillbay@example.com>"_qs);
+        qb::test::writeSchedulerSettings({.poll = u"2"_qs,
+                                          .alertWho = u"ops@example.com"_qs,
+                                          .transport = smtp.transport(),
+                                          .sender = u"Quillbay <quillbay@example.com>"_qs});
+        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, u"Output"_qs, home.file(u"Output/"_qs));
 
         // A schedule on the cached copy of the report: PDF, mailed by the engine.
         const QString today = qb::FormatDate(QDate::currentDate());
@@ -206,34 +123,25 @@ private slots:
                        {package, detail, QString::fromLatin1(value)});
 
         QProcess qbx;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QUILLBAY_HOME"_qs, home.path());
-        env.insert(u"XDG_CONFIG_HOME"_qs, home.configHome());
-        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-        qbx.setProcessEnvironment(env);
-        qbx.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
-        QVERIFY(qbx.waitForStarted());
-        const auto mailCount = [&] { return QDir(home.file(u"mail/new"_qs)).entryList(QDir::Files).size(); };
+        QVERIFY(qb::test::startScheduler(qbx, home));
+        const auto mailCount = [&] { return smtp.messages().size(); };
         QVERIFY2(qb::test::waitFor([&] { return mailCount() >= 2; }, 60),
                  qPrintable(u"the two mails did not arrive: "_qs
                             + rows(u"SELECT ErrMsg FROM ReportHistory UNION ALL SELECT ErrMsg FROM ReportBatchHstry"_qs).join(u" / "_qs)));
 
-        const QJsonArray mail = readMail(home.file(u"mail"_qs), home.file(u"got"_qs));
-        const QJsonObject pdfMail = messageWithSubject(mail, u"Orders PDF"_qs);
+        const QJsonArray mail = qb::test::readMaildir(home.file(u"mail"_qs), home.file(u"got"_qs));
+        const QJsonObject pdfMail = qb::test::messageWithSubject(mail, u"Orders PDF"_qs);
         QVERIFY(pdfMail.value(u"to"_qs).toString().contains(u"sales@example.com"_qs));
         QCOMPARE(pdfMail.value(u"files"_qs).toArray().size(), 1);
         const QString pdf = pdfMail.value(u"files"_qs).toArray().at(0).toString();
         QVERIFY2(pdf.endsWith(u".pdf"_qs), qPrintable(pdf));
-        const QString pdfText = run(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});
-        const QRegularExpression detailLine(QStringLiteral("^\\s*(\\d+)\\s+\\d{4}-\\d{2}-\\d{2}\\s"));
-        const QStringList pdfOrders = orderNumbers(pdfText, detailLine);
-        const QStringList pdfExpected = expectedOrders(salesDb, u"o.Amount >= 500 AND o.Paid AND o.OrderDate >= '2024-02-01' "
+        const QStringList pdfOrders = qb::test::pdfOrderNumbers(pdf);
+        const QStringList pdfExpected = qb::test::expectedOrders(salesDb, u"o.Amount >= 500 AND o.Paid AND o.OrderDate >= '2024-02-01' "
                                                                  "AND c.Region IN ('North', 'West')"_qs);
         QVERIFY(!pdfExpected.isEmpty());
         QCOMPARE(pdfOrders, pdfExpected);
 
-        const QJsonObject xlsMail = messageWithSubject(mail, u"Orders package"_qs);
+        const QJsonObject xlsMail = qb::test::messageWithSubject(mail, u"Orders package"_qs);
         QVERIFY(xlsMail.value(u"to"_qs).toString().contains(u"audit@example.com"_qs));
         QCOMPARE(xlsMail.value(u"files"_qs).toArray().size(), 1);
         const QString xls = xlsMail.value(u"files"_qs).toArray().at(0).toString();
@@ -241,10 +149,10 @@ private slots:
         QVERIFY(QFileInfo::exists(home.file(u"Out/orders.xls"_qs)));
         // The order number, then the date: xls2csv shows a date under the column's own date
         // format as its day number (it knows only Excel's built-in date formats).
-        const QString csv = run(u"xls2csv"_qs, {xls});
+        const QString csv = qb::test::workbookText(xls);
         const QStringList xlsOrders =
-            orderNumbers(csv, QRegularExpression(QStringLiteral("^\"?(\\d+)\"?,\"?4\\d{4}\"?,")));
-        const QStringList xlsExpected = expectedOrders(salesDb, u"o.Amount >= 300 AND o.OrderDate >= '2024-01-01' AND c.Region = 'South'"_qs);
+            qb::test::orderNumbers(csv, QRegularExpression(QStringLiteral("^\"?(\\d+)\"?,\"?4\\d{4}\"?,")));
+        const QStringList xlsExpected = qb::test::expectedOrders(salesDb, u"o.Amount >= 300 AND o.OrderDate >= '2024-01-01' AND c.Region = 'South'"_qs);
         QVERIFY(!xlsExpected.isEmpty());
         QCOMPARE(xlsOrders, xlsExpected);
 
@@ -269,7 +177,8 @@ private slots:
         const QStringList failure = rows(u"SELECT ReportID, Status, ErrMsg FROM ReportHistory WHERE Status = 'Failure' ORDER BY HistoryID"_qs);
         QVERIFY2(failure.value(0).startsWith(QStringLiteral("%1|Failure|").arg(gone)), qPrintable(failure.value(0)));
         QVERIFY(failure.value(0).contains(u"gone.rpt"_qs));
-        const QJsonObject alert = messageWithSubject(readMail(home.file(u"mail"_qs), home.file(u"got"_qs)), u"Pagewick Error"_qs);
+        const QJsonObject alert = qb::test::messageWithSubject(
+            qb::test::readMaildir(home.file(u"mail"_qs), home.file(u"got"_qs)), u"Pagewick Error"_qs);
         QVERIFY(alert.value(u"to"_qs).toString().contains(u"ops@example.com"_qs));
         QVERIFY2(alert.value(u"body"_qs).toString().startsWith(u"An error occured in Schedchk. "_qs), qPrintable(alert.value(u"body"_qs).toString()));
         QVERIFY(alert.value(u"body"_qs).toString().contains(u"gone.rpt"_qs));
@@ -277,14 +186,7 @@ private slots:
         QVERIFY(alert.value(u"importance"_qs).toString().contains(u"high"_qs, Qt::CaseInsensitive)
                 || alert.value(u"priority"_qs).toString().startsWith(u"1"_qs));
         QCOMPARE(qbx.state(), QProcess::Running);
-
-        qbx.terminate();
-        if (!qbx.waitForFinished(5000)) {
-            qbx.kill();
-            qbx.waitForFinished();
-        }
-        smtp.terminate();
-        smtp.waitForFinished(5000);
+        qb::test::stopScheduler(qbx);
     }
 
     // The engine's mail destination sends to every entry of SendTo, a last one without its ";"
@@ -294,13 +196,9 @@ private slots:
     {
         qb::test::TestProgramFolder home;
         QVERIFY(home.isValid());
-        QDir dir(home.path());
-        for (const char *sub : {"Cache", "output", "Output", "reports", "got"})
-            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        QVERIFY(qb::test::addExampleReports(home, {u"got"_qs}));
         home.createLiveDatabase();
-        const QString original = home.file(u"reports/orders.rpt"_qs);
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
+        const QString original = qb::test::exampleOrdersReport(home);
         {
             QFile book(home.file(u"AddressBook.vcf"_qs));
             QVERIFY(book.open(QIODevice::WriteOnly));
@@ -309,50 +207,33 @@ private slots:
                        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Board\r\nEMAIL:board@example.com\r\nEND:"
                        "VCARD\r\n");
         }
-        const quint16 port = freePort();
-        QProcess smtp;
-        smtp.start(u"/usr/bin/python3"_qs,
-                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
-                    u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
-        QVERIFY(smtp.waitForStarted());
-        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
-        for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
-                                          std::pair{"AlertWho", u"Operations;Board;"_qs}})
-            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
-        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
-                           QStringLiteral("smtp://127.0.0.1:%1").arg(port));
-        const QString today = qb::FormatDate(QDate::currentDate());
+        qb::mail::test::SmtpServer smtp;
+        QVERIFY(smtp.startMailbox(home.file(u"mail"_qs)));
+        qb::test::writeSchedulerSettings(
+            {.poll = u"1"_qs, .alertWho = u"Operations;Board;"_qs, .transport = smtp.transport()});
         const QString cached = qb::CacheReport(original);
-        qb::Connection db;
         const auto addSchedule = [&](const QString &subject, const QString &format, const QString &sendTo) {
-            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, "
-                       u"EndDate, RunAt, Frequency, NextRun, "
-                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
-                       "(?, ?, 'm', ?, '3000-12-31', "
-                       "'00:00', 'Daily', ?, ?, 'Orders', ?, 'Desktop', ?, 'F')"_qs,
-                       {sendTo, subject, today, today, cached, format, original});
-            return db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
+            return addDailySchedule(cached, original, {.subject = subject, .format = format, .sendTo = sendTo});
         };
         addSchedule(u"Two PDF"_qs, u"Acrobat Format (PDF)"_qs, u"a@example.com;b@example.com"_qs);
         addSchedule(u"Two Excel"_qs, u"MS Excel"_qs, u"a@example.com; b@example.com;"_qs);
         const int unknown = addSchedule(u"Unknown"_qs, u"Rich Text"_qs, u"Nobody;"_qs);
 
         const auto start = [&](QProcess &qbx) {
-            qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
-            qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
-            return qbx.waitForStarted();
+            return qb::test::startScheduler(qbx, home, qb::test::SchedulerErrors::Kept);
         };
-        const auto mail = [&] { return readMail(home.file(u"mail"_qs), home.file(u"got"_qs)); };
+        const auto mail = [&] { return qb::test::readMaildir(home.file(u"mail"_qs), home.file(u"got"_qs)); };
         QProcess qbx;
         QVERIFY(start(qbx));
-        QVERIFY2(qb::test::waitFor([&] { return !messageWithSubject(mail(), u"Pagewick Error"_qs).isEmpty(); }, 60),
+        QVERIFY2(qb::test::waitFor(
+                     [&] { return !qb::test::messageWithSubject(mail(), u"Pagewick Error"_qs).isEmpty(); }, 60),
                  qPrintable(QString::fromLocal8Bit(qbx.readAllStandardError())));
         qbx.kill();
         qbx.waitForFinished();
 
         const QJsonArray got = mail();
         for (const QString &subject : {u"Two PDF"_qs, u"Two Excel"_qs}) {
-            const QJsonObject m = messageWithSubject(got, subject);
+            const QJsonObject m = qb::test::messageWithSubject(got, subject);
             QCOMPARE(m.value(u"rcpt"_qs).toString(), u"a@example.com, b@example.com"_qs);
             QCOMPARE(m.value(u"files"_qs).toArray().size(), 1);
         }
@@ -362,7 +243,7 @@ private slots:
         QVERIFY2(failure[0].contains(u"The recipient \"Nobody\" is not a name in the address book"_qs),
                  qPrintable(failure[0]));
         QVERIFY2(!failure[0].contains(u"["_qs), qPrintable(failure[0]));
-        const QJsonObject alert = messageWithSubject(got, u"Pagewick Error"_qs);
+        const QJsonObject alert = qb::test::messageWithSubject(got, u"Pagewick Error"_qs);
         QCOMPARE(alert.value(u"rcpt"_qs).toString(), u"ops@example.com, board@example.com"_qs);
         const QString body = alert.value(u"body"_qs).toString().trimmed();
         QVERIFY2(body.startsWith(u"An error occured in Schedchk. "_qs), qPrintable(body));
@@ -387,8 +268,6 @@ private slots:
         QVERIFY2(errors.contains(u"It said: An error occured in Schedchk. "_qs), qPrintable(errors));
         again.kill();
         again.waitForFinished();
-        smtp.terminate();
-        smtp.waitForFinished(5000);
     }
 
     // A second process rewrites settings.json in place, over and over, while the scheduler mails
@@ -398,36 +277,21 @@ private slots:
     {
         qb::test::TestProgramFolder home;
         QVERIFY(home.isValid());
-        QDir dir(home.path());
-        for (const char *sub : {"Cache", "output", "Output", "reports"})
-            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        QVERIFY(qb::test::addExampleReports(home));
         home.createLiveDatabase();
-        const QString original = home.file(u"reports/orders.rpt"_qs);
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
-        const quint16 port = freePort();
-        QProcess smtp;
-        smtp.start(u"/usr/bin/python3"_qs,
-                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
-                    u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
-        QVERIFY(smtp.waitForStarted());
-        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
-        for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"0"_qs},
-                                          std::pair{"AlertWho", u"ops@example.com"_qs}})
-            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
-        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
-                           QStringLiteral("smtp://127.0.0.1:%1").arg(port));
+        const QString original = qb::test::exampleOrdersReport(home);
+        qb::mail::test::SmtpServer smtp;
+        QVERIFY(smtp.startMailbox(home.file(u"mail"_qs)));
+        qb::test::writeSchedulerSettings(
+            {.poll = u"0"_qs, .alertWho = u"ops@example.com"_qs, .transport = smtp.transport()});
         // Schedules far behind: each runs once at every pass, one pass a second.
         const QString cached = qb::CacheReport(original);
-        qb::Connection db;
         for (int i = 0; i < 8; ++i)
-            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, "
-                       u"NextRun, "
-                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES ('sales@example.com;', "
-                       "?, 'm', "
-                       "'2000-01-01', '3000-12-31', '00:00', 'Daily', ?, ?, 'Orders', ?, 'Desktop', ?, 'F')"_qs,
-                       {QStringLiteral("Run %1").arg(i), qb::FormatDate(QDate::currentDate().addDays(-300)), cached,
-                        i % 4 == 3 ? u"HTML"_qs : u"PDF"_qs, original});
+            addDailySchedule(cached, original,
+                             {.subject = QStringLiteral("Run %1").arg(i),
+                              .format = i % 4 == 3 ? u"HTML"_qs : u"PDF"_qs,
+                              .startDate = u"2000-01-01"_qs,
+                              .nextRun = qb::FormatDate(QDate::currentDate().addDays(-300))});
 
         // The other process saves the same settings over the file in place, as an editor does
         // that truncates and writes: for a moment the file holds only its first half.
@@ -452,9 +316,7 @@ print(rewrites)
         QVERIFY(rewriter.waitForStarted());
 
         QProcess qbx;
-        qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
-        qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
-        QVERIFY(qbx.waitForStarted());
+        QVERIFY(qb::test::startScheduler(qbx, home, qb::test::SchedulerErrors::Kept));
         const auto successes = [&] {
             return rows(u"SELECT COUNT(*) FROM ReportHistory WHERE Status = 'Success'"_qs).value(0).toInt();
         };
@@ -497,12 +359,10 @@ print(rewrites)
         qbx.waitForFinished();
 
         QCOMPARE(QDir(home.file(u"Outbox"_qs)).entryList(QDir::Files).size(), 0);
-        const int sent = QDir(home.file(u"mail/new"_qs)).entryList(QDir::Files).size();
+        const int sent = smtp.messages().size();
         const int succeeded = successes();
         QVERIFY2(sent >= succeeded,
                  qPrintable(QStringLiteral("%1 mails arrived for %2 successful runs").arg(sent).arg(succeeded)));
-        smtp.terminate();
-        smtp.waitForFinished(5000);
     }
 
     // A lock file that cannot be taken (here a directory of its name) is no other scheduler:
@@ -512,45 +372,25 @@ print(rewrites)
     {
         qb::test::TestProgramFolder home;
         QVERIFY(home.isValid());
-        QDir dir(home.path());
-        for (const char *sub : {"Cache", "output", "Output", "reports"})
-            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        QVERIFY(qb::test::addExampleReports(home));
         home.createLiveDatabase();
-        const QString original = home.file(u"reports/orders.rpt"_qs);
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
-        const quint16 port = freePort();
-        QProcess smtp;
-        smtp.start(u"/usr/bin/python3"_qs,
-                   {u"-m"_qs, u"aiosmtpd"_qs, u"-n"_qs, u"-l"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-c"_qs,
-                    u"aiosmtpd.handlers.Mailbox"_qs, home.file(u"mail"_qs)});
-        QVERIFY(smtp.waitForStarted());
-        QVERIFY(qb::test::waitFor([&] { return accepts(port); }, 20));
-        for (const auto &[name, value] : {std::pair{"FirstRun", u"False"_qs}, std::pair{"Poll", u"1"_qs},
-                                          std::pair{"AlertWho", u"ops@example.com"_qs}})
-            qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, QLatin1String(name), value);
-        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::MailProfileKey, u"Transport"_qs,
-                           QStringLiteral("smtp://127.0.0.1:%1").arg(port));
-        const QString today = qb::FormatDate(QDate::currentDate());
-        qb::Connection db;
-        db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, "
-                   u"Frequency, NextRun, "
-                   "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES "
-                   "('sales@example.com;', 'Orders', "
-                   "'m', ?, '3000-12-31', '00:00', 'Daily', ?, ?, 'Orders', 'PDF', 'Desktop', ?, 'F')"_qs,
-                   {today, today, qb::CacheReport(original), original});
+        const QString original = qb::test::exampleOrdersReport(home);
+        qb::mail::test::SmtpServer smtp;
+        QVERIFY(smtp.startMailbox(home.file(u"mail"_qs)));
+        qb::test::writeSchedulerSettings(
+            {.poll = u"1"_qs, .alertWho = u"ops@example.com"_qs, .transport = smtp.transport()});
+        addDailySchedule(qb::CacheReport(original), original, {.subject = u"Orders"_qs});
+        QDir dir(home.path());
         QVERIFY(dir.mkdir(u"qbx-scheduler.lock"_qs));
 
         QProcess qbx;
-        qbx.setProcessEnvironment(qb::test::TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
-        qbx.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
-        QVERIFY(qbx.waitForStarted());
+        QVERIFY(qb::test::startScheduler(qbx, home, qb::test::SchedulerErrors::Kept));
         QString errors;
         const auto readErrors = [&] {
             errors += QString::fromLocal8Bit(qbx.readAllStandardError());
             return errors;
         };
-        const auto mail = [&] { return readMail(home.file(u"mail"_qs), home.file(u"mail"_qs)); };
+        const auto mail = [&] { return qb::test::readMaildir(home.file(u"mail"_qs), home.file(u"mail"_qs)); };
         QVERIFY2(qb::test::waitFor([&] { return mail().size() >= 1; }, 30), qPrintable(readErrors()));
         QTest::qWait(4000); // several polls, each asking for the lock again
         QVERIFY2(readErrors().contains(u"qbx-scheduler.lock\" cannot be opened: Is a directory"_qs),
@@ -575,12 +415,11 @@ print(rewrites)
                      [&] { return !rows(u"SELECT 1 FROM ReportHistory WHERE Status = 'Success'"_qs).isEmpty(); }, 20),
                  qPrintable(readErrors()));
         QVERIFY(qb::test::waitFor([&] { return mail().size() == 2; }, 10));
-        QCOMPARE(messageWithSubject(mail(), u"Orders"_qs).value(u"to"_qs).toString(), u"sales@example.com"_qs);
+        QCOMPARE(qb::test::messageWithSubject(mail(), u"Orders"_qs).value(u"to"_qs).toString(),
+                 u"sales@example.com"_qs);
         QCOMPARE(qbx.state(), QProcess::Running);
         qbx.kill();
         qbx.waitForFinished();
-        smtp.terminate();
-        smtp.waitForFinished(5000);
     }
 
     // Two schedulers on one program folder: only one runs the schedules (each mailed once); when
@@ -589,36 +428,17 @@ print(rewrites)
     {
         qb::test::TestProgramFolder home;
         QVERIFY(home.isValid());
-        QDir dir(home.path());
-        for (const char *sub : {"Cache", "output", "Output", "reports"})
-            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
+        QVERIFY(qb::test::addExampleReports(home));
         home.createLiveDatabase();
-        const QString original = home.file(u"reports/orders.rpt"_qs);
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), original));
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
-        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, u"FirstRun"_qs, u"False"_qs);
-        qb::WriteRegString(qb::HKEY_LOCAL_MACHINE, qb::SettingsKey, u"Poll"_qs, u"1"_qs);
+        const QString original = qb::test::exampleOrdersReport(home);
+        qb::test::writeSchedulerSettings({.poll = u"1"_qs});
         const QString cached = qb::CacheReport(original);
-        const QString today = qb::FormatDate(QDate::currentDate());
         const auto addSchedule = [&](const QString &subject) {
-            qb::Connection db;
-            db.execute(u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
-                       "ReportPath, ReportTitle, Format, Parent, OriginalPath, LoginReq) VALUES ('sales@example.com;', ?, "
-                       "'m', ?, '3000-12-31', '00:00', 'Daily', ?, ?, ?, 'PDF', 'Desktop', ?, 'F')"_qs,
-                       {subject, today, today, cached, subject, original});
+            addDailySchedule(cached, original, {.subject = subject, .title = subject});
         };
         const auto mails = [&] { return QDir(home.file(u"Outbox"_qs)).entryList(QDir::Files).size(); };
         const auto successes = [&] { return rows(u"SELECT COUNT(*) FROM ReportHistory WHERE Status = 'Success'"_qs).value(0).toInt(); };
-        const auto start = [&](QProcess &p) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"QUILLBAY_HOME"_qs, home.path());
-            env.insert(u"XDG_CONFIG_HOME"_qs, home.configHome());
-            env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-            p.setProcessEnvironment(env);
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(qb::test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
-            return p.waitForStarted();
-        };
+        const auto start = [&](QProcess &p) { return qb::test::startScheduler(p, home); };
 
         // Both start at once: both start-up passes would find the schedules due.
         for (const char *subject : {"One", "Two", "Three", "Four"})

@@ -1,20 +1,18 @@
 #include "desktop/deskwindow.h"
 #include "desktop/frmmain.h"
 #include "desktop/widgets/keyeditemlist.h"
+#include "e2esupport.h"
 #include "editors/frmaddreport.h"
 #include "editors/programeditors.h"
 #include "engine/mailprocedures.h"
-#include "engine/registry.h"
+#include "exportreading.h"
 #include "mailtestsupport.h"
 #include "testwaits.h"
 #include "wizarddriver.h"
 
-#include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -30,80 +28,23 @@ class WizardEndToEndTest : public QObject
 {
     Q_OBJECT
 
-    static QString run(const QString &program, const QStringList &args, QString *errors = nullptr)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-        if (errors)
-            *errors = QString::fromUtf8(p.readAllStandardError());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    // The order numbers of the lines of a text that match: the first capture of each.
-    static QStringList orderNumbers(const QString &text, const QRegularExpression &line)
-    {
-        QStringList ids;
-        for (const QString &l : text.split(u'\n')) {
-            const auto m = line.match(l);
-            if (m.hasMatch())
-                ids << m.captured(1);
-        }
-        return ids;
-    }
-
-    // The messages in the Maildir: subject, recipients and the attachments saved beside.
-    static QJsonArray readMail(const QString &maildir, const QString &saveTo)
-    {
-        const QString script = QStringLiteral(R"(
-import email, email.policy, json, os, sys
-box, out = sys.argv[1], sys.argv[2]
-result = []
-for n, name in enumerate(sorted(os.listdir(os.path.join(box, 'new')))):
-    with open(os.path.join(box, 'new', name), 'rb') as f:
-        msg = email.message_from_binary_file(f, policy=email.policy.default)
-    files = []
-    for part in msg.iter_attachments():
-        path = os.path.join(out, '%d-%s' % (n, part.get_filename()))
-        with open(path, 'wb') as f:
-            f.write(part.get_payload(decode=True))
-        files.append(path)
-    body = msg.get_body(preferencelist=('plain',))
-    result.append({'subject': str(msg['Subject']), 'to': str(msg['To']),
-                   'body': body.get_content() if body else '', 'files': files})
-print(json.dumps(result))
-)");
-        return QJsonDocument::fromJson(
-                   run(mail::test::python(), {QStringLiteral("-c"), script, maildir, saveTo}).toUtf8())
-            .array();
-    }
-
 private slots:
     void firstScheduleFromTheWizardArrivesByMail()
     {
         WindowTestFolder home([](FrmMain &main) { return ProgramEditors(main); });
         QVERIFY(home.isValid());
-        QDir dir(home.path());
-        for (const char *sub : {"Cache", "output", "Output", "reports", "got"})
-            QVERIFY(dir.mkpath(QString::fromLatin1(sub)));
-        const QString orders = home.file(u"reports/orders.rpt"_qs);
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/orders.rpt"), orders));
-        QVERIFY(QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), home.file(u"reports/sales.db"_qs)));
+        QVERIFY(test::addExampleReports(home, {u"got"_qs}));
+        const QString orders = test::exampleOrdersReport(home);
         QVERIFY(home.exec(u"INSERT INTO Folders (FolderName, Parent) VALUES ('Sales', 0)"_qs));
         // The scheduler runs by the real clock: the schedule starts today.
         home.clock().set(QDateTime::currentDateTime());
 
         mail::test::SmtpServer smtp;
         QVERIFY(smtp.startMailbox(home.file(u"mail"_qs))); // the server makes its Maildir
-        const auto set = [](const QString &key, const char *name, const QString &value) {
-            WriteRegString(HKEY_LOCAL_MACHINE, key, QLatin1String(name), value);
-        };
-        set(SettingsKey, "FirstRun", u"False"_qs);
-        set(SettingsKey, "Poll", u"2"_qs);
-        set(SettingsKey, "AlertWho", u"ops@example.com"_qs);
-        set(MailProfileKey, "Transport", smtp.transport());
-        set(MailProfileKey, "Sender", u"Quillbay <quillbay@example.com>"_qs);
+        test::writeSchedulerSettings({.poll = u"2"_qs,
+                                      .alertWho = u"ops@example.com"_qs,
+                                      .transport = smtp.transport(),
+                                      .sender = u"Quillbay <quillbay@example.com>"_qs});
 
         // The user's way: a desktop window, Tools > Single Report Wizard, and through its steps.
         home.main().show();
@@ -166,31 +107,17 @@ private slots:
 
         // The scheduler on the same program folder.
         QProcess qbx;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QUILLBAY_HOME"_qs, home.path());
-        env.insert(u"XDG_CONFIG_HOME"_qs, home.configHome());
-        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-        qbx.setProcessEnvironment(env);
-        qbx.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        qbx.start(test::TestProgramFolder::buildProgramFolder() + u"/qbx"_qs, {u"-sched"_qs});
-        QVERIFY(qbx.waitForStarted());
-        const auto stopScheduler = qScopeGuard([&] {
-            qbx.terminate();
-            if (!qbx.waitForFinished(5000)) {
-                qbx.kill();
-                qbx.waitForFinished();
-            }
-        });
-        const auto arrived = [&] { return QDir(home.file(u"mail/new"_qs)).entryList(QDir::Files).size(); };
+        QVERIFY(test::startScheduler(qbx, home));
+        const auto stopScheduler = qScopeGuard([&] { test::stopScheduler(qbx); });
         QVERIFY2(
-            test::waitFor([&] { return arrived() >= 1; }, 60),
+            test::waitFor([&] { return smtp.messages().size() >= 1; }, 60),
             qPrintable(u"no mail: "_qs + home.rows(u"SELECT Status, ErrMsg FROM ReportHistory"_qs).join(u" / "_qs)));
         QVERIFY(test::waitFor([&] { return !home.rows(u"SELECT Status FROM ReportHistory"_qs).isEmpty(); }, 10));
         QCOMPARE(home.rows(u"SELECT ReportID, Status FROM ReportHistory"_qs), QStringList{id + u"|Success"_qs});
         QCOMPARE(home.rows(u"SELECT NextRun FROM ReportScheduler"_qs),
                  QStringList{QDate::currentDate().addDays(7).toString(u"yyyy-MM-dd"_qs)});
 
-        const QJsonArray mail = readMail(home.file(u"mail"_qs), home.file(u"got"_qs));
+        const QJsonArray mail = test::readMaildir(home.file(u"mail"_qs), home.file(u"got"_qs));
         QCOMPARE(mail.size(), 1);
         const QJsonObject message = mail.at(0).toObject();
         QCOMPARE(message.value(u"subject"_qs).toString(), u"North orders of the week"_qs);
@@ -200,24 +127,23 @@ private slots:
         QCOMPARE(files.size(), 1);
         const QString pdf = files.at(0).toString();
         QVERIFY2(pdf.endsWith(u".pdf"_qs), qPrintable(pdf));
-        const QStringList mailed = orderNumbers(run(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs}),
-                                                QRegularExpression(u"^\\s*(\\d+)\\s+\\d{4}-\\d{2}-\\d{2}\\s"_qs));
+        const QStringList mailed = test::pdfOrderNumbers(pdf);
 
         // rptrun with the same values and formula.
         QString errors;
+        const QString rptrun = test::TestProgramFolder::buildProgramFolder() + u"/rptrun"_qs;
         const QString rows =
-            run(test::TestProgramFolder::buildProgramFolder() + u"/rptrun"_qs,
-                {orders, u"-p"_qs, u"MinAmount=300"_qs, u"-p"_qs, u"PaidOnly=True"_qs, u"-p"_qs, u"Region=North"_qs,
-                 u"-p"_qs, u"FromDate=2024-02-01"_qs, u"-f"_qs,
-                 u"{Orders.Amount} < 2000 and ({?Region} = \"All\" or {Customers.Region} = {?Region})"_qs},
-                &errors);
-        const QStringList expected = orderNumbers(rows, QRegularExpression(u"^(\\d+)\\t"_qs));
+            test::runProgram(rptrun,
+                             {orders, u"-p"_qs, u"MinAmount=300"_qs, u"-p"_qs, u"PaidOnly=True"_qs, u"-p"_qs,
+                              u"Region=North"_qs, u"-p"_qs, u"FromDate=2024-02-01"_qs, u"-f"_qs,
+                              u"{Orders.Amount} < 2000 and ({?Region} = \"All\" or {Customers.Region} = {?Region})"_qs},
+                             &errors);
+        const QRegularExpression rptrunLine(u"^(\\d+)\\t"_qs);
+        const QStringList expected = test::orderNumbers(rows, rptrunLine);
         QVERIFY2(!expected.isEmpty(), qPrintable(rows + errors));
         QCOMPARE(mailed, expected);
         // The values and the formula did choose: without them, rptrun gives more rows.
-        const QStringList all =
-            orderNumbers(run(test::TestProgramFolder::buildProgramFolder() + u"/rptrun"_qs, {orders}),
-                         QRegularExpression(u"^(\\d+)\\t"_qs));
+        const QStringList all = test::orderNumbers(test::runProgram(rptrun, {orders}), rptrunLine);
         QVERIFY(all.size() > expected.size());
     }
 };
