@@ -5,6 +5,7 @@
 #include "desktop/frmmain.h"
 #include "desktop/reportpreview.h"
 #include "desktop/widgets/keyeditemlist.h"
+#include "editors/enterkey.h"
 #include "editors/frequencyoptions.h"
 #include "editors/frmfolders.h"
 #include "editors/frmpar.h"
@@ -22,7 +23,6 @@
 #include "engine/runreport.h"
 #include "engine/sharedprocedures.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -456,10 +456,7 @@ void FrmProp::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget()); button && isAncestorOf(button))
-            button->click();
-        else
-            cmdOk->click();
+        PressForEnter(this, cmdOk);
         return;
     }
     QWidget::keyPressEvent(event);

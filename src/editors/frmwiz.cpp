@@ -6,6 +6,7 @@
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
 #include "editors/editoricons.h"
+#include "editors/enterkey.h"
 #include "editors/frmpar.h"
 #include "editors/frmwizdone.h"
 #include "editors/packagereporttitle.h"
@@ -397,10 +398,7 @@ void FrmWiz::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget()); button && isAncestorOf(button))
-            button->click();
-        else
-            cmdSave->click();
+        PressForEnter(this, cmdSave);
         return;
     }
     QWidget::keyPressEvent(event);
