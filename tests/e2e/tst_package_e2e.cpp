@@ -5,6 +5,7 @@
 #include "editors/frmfolders.h"
 #include "editors/frmprop.h"
 #include "editors/frmwiz.h"
+#include "e2esupport.h"
 #include "editors/programeditors.h"
 #include "engine/connection.h"
 #include "engine/conversions.h"
@@ -13,6 +14,7 @@
 #include "engine/lookups.h"
 #include "engine/mailprocedures.h"
 #include "engine/registry.h"
+#include "exportreading.h"
 #include "mailtestsupport.h"
 #include "modaldialogs.h"
 #include "packagetestsupport.h"
@@ -48,28 +50,6 @@ class PackageEndToEndTest : public QObject
     std::unique_ptr<SteppingClock> clock;
     std::unique_ptr<mail::test::SmtpServer> smtp;
 
-    static QString run(const QString &program, const QStringList &args, QString *errors = nullptr)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-        if (errors)
-            *errors = QString::fromUtf8(p.readAllStandardError());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    static QStringList orderNumbers(const QString &text, const QRegularExpression &line)
-    {
-        QStringList ids;
-        for (const QString &l : text.split(u'\n')) {
-            const auto m = line.match(l);
-            if (m.hasMatch())
-                ids << m.captured(1);
-        }
-        return ids;
-    }
-
     // The order numbers rptrun gives for a report with these values (and formula).
     static QStringList rptrunOrders(const QString &report, const QStringList &values, const QString &formula = {})
     {
@@ -79,37 +59,11 @@ class PackageEndToEndTest : public QObject
         if (!formula.isEmpty())
             args << u"-f"_qs << formula;
         QString errors;
-        const QString rows = run(test::TestProgramFolder::buildProgramFolder() + u"/rptrun"_qs, args, &errors);
-        const QStringList ids = orderNumbers(rows, QRegularExpression(u"^(\\d+)\\t"_qs));
+        const QString rows = test::runProgram(test::TestProgramFolder::buildProgramFolder() + u"/rptrun"_qs, args, &errors);
+        const QStringList ids = test::orderNumbers(rows, QRegularExpression(u"^(\\d+)\\t"_qs));
         if (ids.isEmpty())
             qWarning("rptrun gave no rows: %s %s", qPrintable(rows), qPrintable(errors));
         return ids;
-    }
-
-    // The messages in the Maildir, their attachments saved beside.
-    static QJsonArray readMail(const QString &maildir, const QString &saveTo)
-    {
-        const QString script = QStringLiteral(R"(
-import email, email.policy, json, os, sys
-box, out = sys.argv[1], sys.argv[2]
-result = []
-for n, name in enumerate(sorted(os.listdir(os.path.join(box, 'new')))):
-    with open(os.path.join(box, 'new', name), 'rb') as f:
-        msg = email.message_from_binary_file(f, policy=email.policy.default)
-    files = []
-    for part in msg.iter_attachments():
-        path = os.path.join(out, '%d-%s' % (n, part.get_filename()))
-        with open(path, 'wb') as f:
-            f.write(part.get_payload(decode=True))
-        files.append(path)
-    body = msg.get_body(preferencelist=('plain',))
-    result.append({'subject': str(msg['Subject']), 'to': str(msg['To']),
-                   'body': body.get_content() if body else '', 'files': files})
-print(json.dumps(result))
-)");
-        return QJsonDocument::fromJson(
-                   run(mail::test::python(), {QStringLiteral("-c"), script, maildir, saveTo}).toUtf8())
-            .array();
     }
 
     int arrived() const { return int(QDir(home->file(u"mail/new"_qs)).entryList(QDir::Files).size()); }
@@ -247,7 +201,7 @@ private slots:
                  QStringList{FormatDate(QDate::currentDate().addDays(1))});
 
         QTest::qWait(1000);
-        const QJsonArray mail = readMail(home->file(u"mail"_qs), home->file(u"got"_qs));
+        const QJsonArray mail = test::readMaildir(home->file(u"mail"_qs), home->file(u"got"_qs));
         QCOMPARE(mail.size(), 1);
         const QJsonObject got = mail.at(0).toObject();
         QCOMPARE(got.value(u"subject"_qs).toString(), u"The orders pack"_qs);
@@ -267,7 +221,7 @@ private slots:
         QMap<QString, QStringList> workbooks;
         for (const auto &f : attached)
             workbooks[QFileInfo(f.toString()).fileName().section(u'-', 1)] =
-                orderNumbers(run(u"xls2csv"_qs, {f.toString()}), line);
+                test::orderNumbers(test::runProgram(u"xls2csv"_qs, {f.toString()}), line);
         const QString orders = home->file(u"reports/orders.rpt"_qs);
         const QStringList expectedOrders = rptrunOrders(
             orders, {u"MinAmount=300"_qs, u"PaidOnly=False"_qs, u"Region=South"_qs, u"FromDate=2024-01-01"_qs});
@@ -357,13 +311,13 @@ private slots:
         // Weekly now: the next run a week on.
         QCOMPARE(home->rows(u"SELECT NextRun FROM ReportScheduler"_qs),
                  QStringList{FormatDate(QDate::currentDate().addDays(7))});
-        const QJsonArray mail = readMail(home->file(u"mail"_qs), home->file(u"got"_qs));
+        const QJsonArray mail = test::readMaildir(home->file(u"mail"_qs), home->file(u"got"_qs));
         QCOMPARE(mail.size(), 1);
         const QJsonArray attached = mail.at(0).toObject().value(u"files"_qs).toArray();
         QCOMPARE(attached.size(), 1);
         const QString pdf = attached.at(0).toString();
         QVERIFY2(pdf.endsWith(u".pdf"_qs), qPrintable(pdf));
-        const QStringList mailed = orderNumbers(run(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs}),
+        const QStringList mailed = test::orderNumbers(test::runProgram(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs}),
                                                 QRegularExpression(u"^\\s*(\\d+)\\s+\\d{4}-\\d{2}-\\d{2}\\s"_qs));
         const QStringList expected = rptrunOrders(
             original, {u"MinAmount=300"_qs, u"PaidOnly=True"_qs, u"Region=North"_qs, u"FromDate=2024-02-01"_qs},
