@@ -1,5 +1,7 @@
 #pragma once
 
+#include "listdesk.h"
+
 #include "desktop/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/globals.h"
@@ -60,45 +62,21 @@ private:
 
 // A desk window as the editors see it: a caption, the real lsvDesk list, the toolbar's enabled
 // states by position, and AddBatches listing the packages as the desk window does.
-class RecordingDesk final : public QWidget, public qb::DeskWindow
+class RecordingDesk final : public ListDesk
 {
 public:
-    explicit RecordingDesk(int index = 1, QWidget *parent = nullptr) : QWidget(parent), m_index(index)
-    {
-        setObjectName(QStringLiteral("frmDesk"));
-        m_list = new qb::KeyedItemList(this);
-        m_list->setObjectName(QStringLiteral("lsvDesk"));
-    }
+    explicit RecordingDesk(int index = 1) : ListDesk(index) { setObjectName(QStringLiteral("frmDesk")); }
 
-    void makeActive()
-    {
-        while (qb::g_Desks.size() <= m_index)
-            qb::g_Desks.append(nullptr);
-        qb::g_Desks[m_index] = this;
-        qb::g_DeskCount = std::max(qb::g_DeskCount, m_index);
-        qb::g_CurDesk = m_index;
-    }
-
-    int deskIndex() const override { return m_index; }
-    QString caption() const override { return m_caption; }
-    void setCaption(const QString &caption) override { m_caption = caption; }
-    QString folderId() const override { return m_folderId; }
-    void setFolderId(const QString &folderId) override { m_folderId = folderId; }
-    qb::KeyedItemList *list() const override { return m_list; }
-    QWidget *widget() override { return this; }
-    void ComAction(int) override {}
-    void OpenPackage(const QString &) override {}
     void AddBatches() override
     {
         ++addBatchesCalls;
         for (qb::RecordSet rs(QStringLiteral("SELECT ReportID, BatchName FROM ReportBatch")); !rs.eof();
              rs.moveNext()) {
             const QString key = QStringLiteral("Pckg:") + rs.text(QStringLiteral("ReportID"));
-            if (!m_list->contains(key))
-                m_list->addItem(key, rs.text(QStringLiteral("BatchName")), DeskIconPackage);
+            if (!list()->contains(key))
+                list()->addItem(key, rs.text(QStringLiteral("BatchName")), DeskIconPackage);
         }
     }
-    void lsvDesk_DblClick() override {}
     void setToolbarButtonEnabled(int position, bool enabled) override { m_buttons[position] = enabled; }
     bool toolbarButtonEnabled(int position) const override
     {
@@ -109,10 +87,6 @@ public:
     int addBatchesCalls = 0;
 
 private:
-    int m_index;
-    QString m_caption = QStringLiteral("Desktop");
-    QString m_folderId = QStringLiteral("0");
-    qb::KeyedItemList *m_list;
     std::map<int, bool> m_buttons;
 };
 
