@@ -23,6 +23,7 @@
 #include "desktop/newfolderkey.h"
 #include "desktop/optionsdialog.h"
 #include "desktop/programicon.h"
+#include "desktop/widgets/firstfield.h"
 #include "engine/batchreport.h"
 #include "engine/enginereport.h"
 #include "engine/enginecontext.h"
@@ -59,6 +60,44 @@ namespace qb {
 namespace {
 constexpr int StatusPanelTwips = 2540;
 constexpr const char *WindowListName = "mnuWinList";
+
+// Makes the child window that was active when a child window opened the active one again once
+// that window closes while it is active; the area by itself would pick the oldest one.
+class ReturnToOpener final : public QObject
+{
+public:
+    ReturnToOpener(QMdiArea &area, QMdiSubWindow &frame, QPointer<QMdiSubWindow> opener)
+        : QObject(&frame), m_area(&area), m_frame(&frame), m_opener(std::move(opener))
+    {
+    }
+    ~ReturnToOpener() override
+    {
+        if (!m_closedActive || !m_opener || !m_area)
+            return;
+        // After the area has done its own choosing, and after the closing window has let its
+        // opener go (a dialog enables the window it had disabled as it goes).
+        QTimer::singleShot(0, m_area.data(), [area = m_area, opener = m_opener] {
+            if (area && opener && opener->isVisible()) {
+                opener->raise();
+                area->setActiveSubWindow(opener);
+            }
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_frame && event->type() == QEvent::Close)
+            m_closedActive = m_area && m_area->activeSubWindow() == m_frame;
+        return false;
+    }
+
+private:
+    QPointer<QMdiArea> m_area;
+    QMdiSubWindow *m_frame;
+    QPointer<QMdiSubWindow> m_opener;
+    bool m_closedActive = false;
+};
 
 } // namespace
 
@@ -270,14 +309,20 @@ void FrmMain::showNotice(const QString &text)
     m_notice = box;
 }
 
-QMdiSubWindow *FrmMain::addChildWindow(QWidget *window)
+QMdiSubWindow *FrmMain::addChildWindow(QWidget *window, Qt::WindowFlags flags)
 {
-    QMdiSubWindow *frame = m_mdi->addSubWindow(window);
+    const QPointer<QMdiSubWindow> opener = m_mdi->activeSubWindow();
+    // The frame gets its flags before it is shown: changing them later hides it again, and the
+    // area then makes another window the active one.
+    QMdiSubWindow *frame = m_mdi->addSubWindow(window, flags);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowIcon(window->windowIcon().isNull() ? ProgramIcon() : window->windowIcon());
+    frame->installEventFilter(new ReturnToOpener(*m_mdi, *frame, opener));
     window->show();
     frame->show();
+    frame->raise();
     m_mdi->setActiveSubWindow(frame);
+    FocusFirstField(*window);
     return frame;
 }
 

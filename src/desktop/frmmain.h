@@ -80,8 +80,10 @@ public:
     // Whether the tray icon was asked for; the desktop may have no tray to show it in.
     bool trayRequested() const { return m_trayWanted; }
 
-    // A child window inside the main window; shown.
-    QMdiSubWindow *addChildWindow(QWidget *window);
+    // A child window inside the main window, in a frame of the flags given (the standard frame
+    // without): shown in front, active, the focus in its first field. When it closes while it is
+    // the active one, the child window that was active when it opened is active again.
+    QMdiSubWindow *addChildWindow(QWidget *window, Qt::WindowFlags flags = {});
 
     // Seams for tests and for the windows that later work adds.
     void setPasses(SchedulerPasses passes) { m_passes = std::move(passes); }

@@ -85,14 +85,11 @@ FrmViewer *FrmViewer::showIn(FrmMain &main)
     }
     auto *viewer = new FrmViewer(main);
     s_instance = viewer;
-    QMdiSubWindow *frame = main.addChildWindow(viewer);
     // A fixed single border without minimise and maximise buttons.
-    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint);
+    QMdiSubWindow *frame = main.addChildWindow(viewer, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     frame->adjustSize();
     frame->setFixedSize(frame->size());
-    frame->show();
-    main.mdiArea()->setActiveSubWindow(frame);
     viewer->Form_Load();
     return viewer;
 }

@@ -164,12 +164,11 @@ FrmProp *FrmProp::Open(FrmMain *main, QWidget *openerDesk)
     auto *dialog = new FrmProp(main);
     s_instance = dialog;
     if (main) {
-        QMdiSubWindow *frame = main->addChildWindow(dialog);
         // A fixed small border with a close box only.
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint);
+        QMdiSubWindow *frame =
+            main->addChildWindow(dialog, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         frame->setFixedSize(frame->sizeHint());
-        frame->show();
     } else {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();
@@ -350,6 +349,7 @@ DeskWindow *FrmProp::owner() const
 void FrmProp::Form_Load(QWidget *openerDesk)
 {
     TabStrip1->setCurrentIndex(0);
+    txtTitle->setFocus();
     DeskWindow *desk = openerDesk ? dynamic_cast<DeskWindow *>(openerDesk) : nullptr;
     if (!desk)
         desk = ActiveDesk();

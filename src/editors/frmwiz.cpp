@@ -3,6 +3,7 @@
 #include "desktop/childwindow.h"
 #include "desktop/deskwindow.h"
 #include "desktop/frmmain.h"
+#include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
 #include "editors/editoricons.h"
@@ -116,10 +117,8 @@ FrmWiz *FrmWiz::Open(FrmMain *main)
     auto *wizard = new FrmWiz(main);
     s_instance = wizard;
     if (main) {
-        QMdiSubWindow *frame = main->addChildWindow(wizard);
         // A fixed single border and a title bar without control box.
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        frame->show();
+        main->addChildWindow(wizard, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     } else {
         wizard->setAttribute(Qt::WA_DeleteOnClose);
         wizard->show();
@@ -334,6 +333,8 @@ void FrmWiz::showStep(int number)
         m_steps[i]->setVisible(i == number - 1);
     cmdBack->setEnabled(number > 1);
     cmdSave->setText(number == 4 ? FinishCaption : NextCaption);
+    // The keyboard goes on in the step shown.
+    FocusFirstField(*m_steps[number - 1]);
 }
 
 void FrmWiz::warn(const QString &text)

@@ -28,10 +28,8 @@ EditorWindows ProgramEditors(FrmMain &main)
         }
         auto *window = new FrmAddReport;
         *wizard = window;
-        QMdiSubWindow *frame = main.addChildWindow(window);
         // A fixed frame with a title only: the wizard closes by Cancel or Finish.
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        frame->show();
+        main.addChildWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     };
     windows.packageWizard = [&main] { FrmWiz::Open(&main); };
     windows.scheduleProperties = [&main](QWidget *openerDesk) { FrmProp::Open(&main, openerDesk); };
