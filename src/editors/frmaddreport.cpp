@@ -6,6 +6,7 @@
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/deskrefresh.h"
 #include "editors/editoricons.h"
+#include "editors/formulacheck.h"
 #include "editors/frmadvanced.h"
 #include "editors/frmpar.h"
 #include "editors/newschedule.h"

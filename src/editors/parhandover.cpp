@@ -43,6 +43,8 @@ QString expectedForm(int valueType)
         return QStringLiteral("a number with a point for decimals and no thousands separators, such as 1250.5");
     case T::Boolean:
         return QStringLiteral("True or False");
+    case T::Date:
+        return QStringLiteral("a date as 2024-03-05");
     case T::DateTime:
         return QStringLiteral("a date as 2024-03-05, or a date and time as 2024-03-05 14:30");
     default:

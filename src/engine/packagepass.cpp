@@ -7,6 +7,7 @@
 #include "engine/engineerror.h"
 #include "engine/errorinfo.h"
 #include "engine/exportformats.h"
+#include "engine/mailprocedures.h"
 #include "engine/mainwindowseam.h"
 #include "engine/packageattachments.h"
 #include "engine/packageexportname.h"
@@ -43,11 +44,8 @@ PackagePass::PackagePass(const RunContext &context) : m_context(context) {}
 
 int PackagePass::splitRecipients(const QString &recipients)
 {
-    const int count = qMax(1, int(recipients.count(u';')));
-    g_Recipients = QStringList(QString());
-    for (int i = 1; i <= count; ++i)
-        g_Recipients.append(GetField(recipients, i, u';'));
-    return count;
+    g_Recipients = QStringList(QString()) + SplitRecipientList(recipients);
+    return int(g_Recipients.size()) - 1;
 }
 
 bool PackagePass::run()

@@ -145,11 +145,20 @@ private slots:
             d.get<QDateEdit>("dtEnd")->setDate(QDate(2024, 12, 31));
         }) << u"The start date must be before the end date."_qs
                                                 << 2;
+        // The field and its form, where only "An error was detected. Type mismatch [13]" was said.
+        const QString noTime = u"The Execution Time must be a time of day as hh:mm, such as 09:30."_qs;
         QTest::newRow("step 2 no time") << Arrange([this](WizardDriver &d) {
             d.toStep(2, orders, u"Sales"_qs);
             d.type("msTime", u"2570"_qs);
-        }) << u"An error was detected. Type mismatch [13]"_qs
-                                        << 2;
+        }) << noTime << 2;
+        QTest::newRow("step 2 25:99") << Arrange([this](WizardDriver &d) {
+            d.toStep(2, orders, u"Sales"_qs);
+            d.type("msTime", u"2599"_qs);
+        }) << noTime << 2;
+        QTest::newRow("step 2 time half typed") << Arrange([this](WizardDriver &d) {
+            d.toStep(2, orders, u"Sales"_qs);
+            d.type("msTime", u"7"_qs);
+        }) << noTime << 2;
         QTest::newRow("step 2 defaults") << Arrange([this](WizardDriver &d) { d.toStep(2, orders, u"Sales"_qs); })
                                          << QString() << 3;
         QTest::newRow("step 3 no recipient") << Arrange([this](WizardDriver &d) {

@@ -74,7 +74,7 @@ private slots:
         QTest::addColumn<QString>("recipients");
         QTest::addColumn<QStringList>("split");
         QTest::newRow("final ;") << "Sales;Audit;" << QStringList{u""_qs, u"Sales"_qs, u"Audit"_qs};
-        QTest::newRow("no final ;") << "Sales;Audit" << QStringList{u""_qs, u"Sales"_qs};
+        QTest::newRow("no final ;") << "Sales;Audit" << QStringList{u""_qs, u"Sales"_qs, u"Audit"_qs};
         QTest::newRow("single") << "Sales" << QStringList{u""_qs, u"Sales"_qs};
         QTest::newRow("N/A") << "N/A" << QStringList{u""_qs, u"N/A"_qs};
         QTest::newRow("empty between") << "a;;b;" << QStringList{u""_qs, u"a"_qs, u""_qs, u"b"_qs};

@@ -415,10 +415,10 @@ private slots:
             h.folder.exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs,
                           {id, QString::fromLatin1(v)});
         SchedulePass(h.context).run();
-        QCOMPARE(h.calls.log.mid(1, 11),
+        QCOMPARE(h.calls.log.mid(1, 12),
                  (QStringList{u"open Sales.rpt"_qs, u"logon 1 u"_qs, u"logon 2 u"_qs, u"hide"_qs,
                               u"clear 1"_qs, u"clear 2"_qs, u"clear 3"_qs, u"value 1 12.5"_qs,
-                              u"value 3 North"_qs, u"formula {Sales.Region} = \"North\""_qs,
+                              u"value 2 2024-01-01"_qs, u"value 3 North"_qs, u"formula {Sales.Region} = \"North\""_qs,
                               u"mail-export 31 sales@example.com; Sales"_qs}));
     }
 
