@@ -1,11 +1,12 @@
 #include "desktop/reportpreview.h"
 
-#include "desktop/commands/storedreport.h"
 #include "desktop/frmmain.h"
 #include "desktop/frmtest.h"
 #include "engine/enginecontext.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
+#include "engine/schedulestore.h"
+#include "engine/storedreport.h"
 #include "engine/sharedprocedures.h"
 
 #include <QMdiArea>
@@ -25,7 +26,7 @@ void PreviewReport(int ReportID)
 {
     SetBusy(true);
     try {
-        PrepareStoredReport(ReportID, g_CrApp(), g_CrReport);
+        PrepareStoredReport(StoredReport::of(ScheduleStore().load(ReportID)), g_CrApp(), &g_CrReport);
         ShowPreviewWindow();
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());

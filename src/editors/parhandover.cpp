@@ -1,12 +1,11 @@
 #include "editors/parhandover.h"
 
 #include "desktop/widgets/keyeditemlist.h"
-#include "engine/connection.h"
+#include "engine/packagestore.h"
 #include "engine/globals.h"
 #include "engine/reportsession.h"
 #include "engine/runreport.h"
 #include "engine/sharedprocedures.h"
-#include "engine/transaction.h"
 #include "report/parametervaluetypes.h"
 #include "report/reporterror.h"
 
@@ -131,12 +130,10 @@ void Apply(ReportSession &report, const QString &caller, const QStringList &type
     }
 
     if (rules.writesTmpPar) {
-        Connection db;
-        Transaction transaction(db);
+        QList<StoredParameter> parameters;
         for (int i = 0; i < n; ++i)
-            db.execute(QStringLiteral("INSERT INTO tmpPar (rptName, parName, parValue) VALUES (?, ?, ?)"),
-                       {g_PkgRptKey, names[i], values[i]});
-        transaction.commit();
+            parameters.append({names[i], values[i]});
+        PackageStore().addWizardParameters(g_PkgRptKey, parameters);
     }
 
     ClearParameters(report);

@@ -8,7 +8,7 @@
 #include "engine/lookups.h"
 #include "engine/recordset.h"
 #include "engine/reportsession.h"
-#include "engine/schedulestore.h"
+#include "engine/scheduleupdates.h"
 #include "engine/transaction.h"
 #include "platform/dataprotection.h"
 

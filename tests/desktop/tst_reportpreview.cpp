@@ -42,11 +42,13 @@ QStringList shownLines(const ReportViewer *viewer)
     return lines;
 }
 
-// What rptrun prints for the report with these values by position and this formula, without
-// its heading line.
+// What rptrun prints for the report with these values by position and this formula (none: the
+// report's own), without its heading line.
 QStringList rptrunLines(const QString &report, const QStringList &values, const QString &formula)
 {
-    QStringList args{report, QStringLiteral("-f"), formula};
+    QStringList args{report};
+    if (!formula.isEmpty())
+        args << QStringLiteral("-f") << formula;
     for (const QString &value : values)
         args << QStringLiteral("-p") << value;
     QProcess rptrun;
@@ -84,8 +86,8 @@ class TestReportPreview : public QObject
     Q_OBJECT
 
 private slots:
-    // The preview shows the report as the schedule stores it: the same rows rptrun prints for
-    // the same values by position and the same formula.
+    // The preview shows the report as the schedule stores it and as its run sends it: the same
+    // rows rptrun prints for the same values by position and the same formula.
     void showsTheStoredSchedule_data()
     {
         QTest::addColumn<QString>("report");
@@ -95,9 +97,11 @@ private slots:
         QTest::newRow("three values and a formula") << "orders.rpt" << QStringList{"500", "True", "North"}
                                                     << "{Customers.Region} = {?Region} and {Orders.Amount} < 3000"
                                                     << "REPORT VIEWER - ORDERS BY CUSTOMER";
-        QTest::newRow("an empty formula replaces the report's")
+        QTest::newRow("an empty formula keeps the report's own")
             << "orders.rpt" << QStringList{"0", "False", "North"} << ""
             << "REPORT VIEWER - ORDERS BY CUSTOMER";
+        QTest::newRow("no stored value: the report's defaults")
+            << "orders.rpt" << QStringList() << "" << "REPORT VIEWER - ORDERS BY CUSTOMER";
         QTest::newRow("values of a report without parameters are passed over")
             << "regions.rpt" << QStringList{"1", "2"} << ""
             << "REPORT VIEWER - SALES BY REGION";
@@ -126,8 +130,9 @@ private slots:
         const QStringList shown = shownLines(viewer);
         QVERIFY(shown.size() > 3);
         QCOMPARE(shown, rptrunLines(example(report), report == u"orders.rpt" ? values : QStringList(), formula));
-        if (report == u"orders.rpt" && formula.isEmpty())
-            QVERIFY(shown.join(u'\n').contains(u"\tSouth\t"));
+        // The report's own formula picks the stored region.
+        if (report == u"orders.rpt" && formula.isEmpty() && !values.isEmpty())
+            QVERIFY(!shown.join(u'\n').contains(u"\tSouth\t"));
         QVERIFY(!fx.busy().screenBusy());
     }
 
@@ -189,8 +194,6 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::newRow("no such schedule") << "" << QStringList() << "Either BOF or EOF is True" << 3021;
         QTest::newRow("report file missing") << "gone.rpt" << QStringList() << "gone.rpt" << 53;
-        QTest::newRow("no stored value for the report's parameters")
-            << "orders.rpt" << QStringList() << "no value for the parameter MinAmount" << 94;
         QTest::newRow("more values than parameters") << "pg-sales.rpt" << QStringList{"1", "2"} << "field 2" << 9;
         QTest::newRow("a value that is no number") << "orders.rpt" << QStringList{"lots"} << "Type mismatch" << 13;
     }

@@ -7,10 +7,10 @@
 #include "engine/engineerror.h"
 #include "engine/lookups.h"
 #include "engine/programfolder.h"
+#include "engine/schedule.h"
 #include "scheduletestsupport.h"
 #include "testprogramfolder.h"
 
-#include <QSqlRecord>
 #include <QtTest>
 
 using namespace qb;
@@ -164,8 +164,8 @@ private slots:
         const int first = schedule.insert();
         const int second = schedule.insert();
         QList<int> ran;
-        const RunScheduleNow::Runner runner = [&](const QSqlRecord &row) {
-            ran << row.value(QStringLiteral("ReportID")).toInt();
+        const RunScheduleNow::Runner runner = [&](const Schedule &schedule) {
+            ran << int(schedule.id);
             return true;
         };
         fx.desk.addSchedule(first, schedule.title);
@@ -217,8 +217,8 @@ private slots:
         bool busyWhileRunning = false;
         int reloads = 0;
         const auto reload = [&] { ++reloads; };
-        RunScheduleNow([&](const QSqlRecord &row) {
-            ran << row.value(QStringLiteral("ReportID")).toInt();
+        RunScheduleNow([&](const Schedule &schedule) {
+            ran << int(schedule.id);
             busyWhileRunning = fx.busy().screenBusy();
             return true;
         }).fromHistory(selected, reload);
@@ -246,7 +246,7 @@ private slots:
         Fixture fx;
         const int id = StoredSchedule().insert();
         int reloads = 0;
-        RunScheduleNow([](const QSqlRecord &) -> bool {
+        RunScheduleNow([](const Schedule &) -> bool {
             throw EngineError(2002, QStringLiteral("Log-on refused"));
         }).fromHistory(node(HistoryNodeKind::Schedule, id, QStringLiteral("%1: Orders").arg(id)), [&] { ++reloads; });
         QCOMPARE(fx.prompts().messageTexts(),

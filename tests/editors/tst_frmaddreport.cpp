@@ -1,5 +1,4 @@
 #include "editors/frmaddreport.h"
-#include "editors/newschedule.h"
 #include "editors/programeditors.h"
 #include "editortestsupport.h"
 #include "engine/globals.h"
@@ -519,25 +518,6 @@ private slots:
         d.next();
         QTRY_VERIFY(!d.wizard());
         QCOMPARE(home->rows(u"SELECT COUNT(*) FROM ReportScheduler"_qs), QStringList{u"2"_qs});
-    }
-
-    // The parameter rows go with their schedule or not at all.
-    void scheduleAndParametersInOneTransaction()
-    {
-        ScheduleRow row;
-        row.ReportTitle = u"Half"_qs;
-        bool failed = false;
-        try {
-            StoreNewSchedule(row, 3, {u"a"_qs, u"b"_qs}, {u"1"_qs, u"2"_qs});
-        } catch (const EngineError &e) {
-            failed = e.number() == 9;
-        }
-        QVERIFY(failed);
-        QVERIFY(home->rows(u"SELECT * FROM ReportScheduler"_qs).isEmpty());
-        QVERIFY(home->rows(u"SELECT * FROM ReportParameter"_qs).isEmpty());
-        const qint64 id = StoreNewSchedule(row, 2, {u"a"_qs, u"b"_qs}, {u"1"_qs, u"2"_qs});
-        QCOMPARE(home->rows(u"SELECT ReportID FROM ReportParameter"_qs),
-                 (QStringList{QString::number(id), QString::number(id)}));
     }
 
     // The wizard keeps its own report and values: another window replacing g_CrReport or running

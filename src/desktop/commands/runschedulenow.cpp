@@ -5,9 +5,9 @@
 #include "engine/enginecontext.h"
 #include "engine/errorinfo.h"
 #include "engine/prompting.h"
-#include "engine/recordset.h"
 #include "engine/runcontext.h"
 #include "engine/schedchk.h"
+#include "engine/schedule.h"
 #include "engine/schedulepass.h"
 #include "engine/schedulestore.h"
 #include "engine/sharedprocedures.h"
@@ -22,8 +22,8 @@ QDateTime runTime()
 } // namespace
 
 RunScheduleNow::RunScheduleNow(Runner runner)
-    : m_runner(runner ? std::move(runner) : Runner([](const QSqlRecord &schedule) {
-          return SchedulePass::runScheduleRow(ProgramRunContext(), schedule);
+    : m_runner(runner ? std::move(runner) : Runner([](const Schedule &schedule) {
+          return SchedulePass::runSchedule(ProgramRunContext(), schedule);
       }))
 {
 }
@@ -48,12 +48,7 @@ void RunScheduleNow::run(int reportId, From from, const std::function<void()> &r
         SetBusy(true);
     bool ran = false;
     try {
-        QSqlRecord schedule;
-        {
-            RecordSet rs(QStringLiteral("SELECT * FROM ReportScheduler WHERE ReportID = ?"), {reportId});
-            schedule = rs.record();
-        }
-        ran = m_runner(schedule);
+        ran = m_runner(ScheduleStore().load(reportId));
         if (ran)
             AddHistory(reportId, runTime(), QStringLiteral("Success"), QStringLiteral("None"));
     } catch (...) {
