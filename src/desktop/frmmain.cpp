@@ -13,17 +13,17 @@
 #include "desktop/commands/packageparameteredit.h"
 #include "desktop/commands/packagereportpreview.h"
 #include "desktop/commands/packagerunnow.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/frmdesk.h"
 #include "desktop/frmsplash.h"
-#include "desktop/frmviewer.h"
 #include "desktop/helpfiles.h"
 #include "desktop/historyaccess.h"
+#include "desktop/maindeskhost.h"
 #include "desktop/menutable.h"
 #include "desktop/newfolderkey.h"
 #include "desktop/optionsdialog.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/programicon.h"
-#include "desktop/widgets/firstfield.h"
 #include "engine/batchreport.h"
 #include "engine/enginereport.h"
 #include "engine/enginecontext.h"
@@ -61,44 +61,6 @@ namespace {
 constexpr int StatusPanelTwips = 2540;
 constexpr const char *WindowListName = "mnuWinList";
 
-// Makes the child window that was active when a child window opened the active one again once
-// that window closes while it is active; the area by itself would pick the oldest one.
-class ReturnToOpener final : public QObject
-{
-public:
-    ReturnToOpener(QMdiArea &area, QMdiSubWindow &frame, QPointer<QMdiSubWindow> opener)
-        : QObject(&frame), m_area(&area), m_frame(&frame), m_opener(std::move(opener))
-    {
-    }
-    ~ReturnToOpener() override
-    {
-        if (!m_closedActive || !m_opener || !m_area)
-            return;
-        // After the area has done its own choosing, and after the closing window has let its
-        // opener go (a dialog enables the window it had disabled as it goes).
-        QTimer::singleShot(0, m_area.data(), [area = m_area, opener = m_opener] {
-            if (area && opener && opener->isVisible()) {
-                opener->raise();
-                area->setActiveSubWindow(opener);
-            }
-        });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_frame && event->type() == QEvent::Close)
-            m_closedActive = m_area && m_area->activeSubWindow() == m_frame;
-        return false;
-    }
-
-private:
-    QPointer<QMdiArea> m_area;
-    QMdiSubWindow *m_frame;
-    QPointer<QMdiSubWindow> m_opener;
-    bool m_closedActive = false;
-};
-
 } // namespace
 
 SchedulerPasses SchedulerPasses::programDefaults()
@@ -113,7 +75,8 @@ FrmMain::FrmMain(QWidget *parent)
           std::fflush(nullptr);
           std::_Exit(0);
       }),
-      m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
+      m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
+      m_host(std::make_unique<MainDeskHost>(*this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppTitle);
@@ -311,19 +274,7 @@ void FrmMain::showNotice(const QString &text)
 
 QMdiSubWindow *FrmMain::addChildWindow(QWidget *window, Qt::WindowFlags flags)
 {
-    const QPointer<QMdiSubWindow> opener = m_mdi->activeSubWindow();
-    // The frame gets its flags before it is shown: changing them later hides it again, and the
-    // area then makes another window the active one.
-    QMdiSubWindow *frame = m_mdi->addSubWindow(window, flags);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowIcon(window->windowIcon().isNull() ? ProgramIcon() : window->windowIcon());
-    frame->installEventFilter(new ReturnToOpener(*m_mdi, *frame, opener));
-    window->show();
-    frame->show();
-    frame->raise();
-    m_mdi->setActiveSubWindow(frame);
-    FocusFirstField(*window);
-    return frame;
+    return AddChildWindow(*m_mdi, window, flags);
 }
 
 // --- poll timer and tray --------------------------------------------------------------------
@@ -439,38 +390,28 @@ void FrmMain::mnuDeskProp_Click() { OpenScheduleProperties(m_editors.schedulePro
 
 // --- the history window and the package commands ----------------------------------------
 
-void FrmMain::mnuView_Click() { FrmViewer::showIn(*this); }
+void FrmMain::mnuView_Click() { ShowHistoryWindow(*this); }
+void FrmMain::mnuRefHis_Click() { RefreshHistoryWindow(); }
 
-void FrmMain::mnuRefHis_Click()
-{
-    if (FrmViewer *viewer = FrmViewer::instance()) {
-        viewer->Form_Load();
-        viewer->expandCurrentTree();
-    }
-}
-
-void FrmMain::mnubtcExec_Click() { PackageRunNow::fromDesk(ActiveDesk()); }
-void FrmMain::mnubtcRun_Click() { PackageReportPreview::fromDesk(ActiveDesk()); }
-void FrmMain::mnubView_Click() { PackageReportPreview::fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnubtcExec_Click() { PackageRunNow::fromDesk(ActiveDesk(), *m_host); }
+void FrmMain::mnubtcRun_Click() { PackageReportPreview::fromDesk(ActiveDesk(), *m_host); }
+void FrmMain::mnubView_Click() { PackageReportPreview::fromHistory(SelectedHistoryNode(), *m_host); }
 void FrmMain::mnubtcOutput_Click() { PackageOutput::fromDesk(ActiveDesk()); }
 void FrmMain::mnuOutput_Click() { PackageOutput::fromHistory(SelectedHistoryNode()); }
 void FrmMain::mnubtcPar_Click() { PackageParameterEdit(m_editors.parameterDialog).fromDesk(ActiveDesk()); }
 void FrmMain::mnuEditPar_Click() { PackageParameterEdit(m_editors.parameterDialog).fromHistory(SelectedHistoryNode()); }
 void FrmMain::mnubtcDelSel_Click() { PackageDeletion::fromDesk(ActiveDesk()); }
-void FrmMain::mnuDir_Click() { PackageDeletion::fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnuDir_Click() { PackageDeletion::fromHistory(SelectedHistoryNode(), *m_host); }
 
 // --- Options --------------------------------------------------------------------------------
 
-void FrmMain::mnuPollInt_Click()
+void FrmMain::mnuPollInt_Click() { showOptions(); }
+
+void FrmMain::showOptions()
 {
-    if (!m_options) {
-        m_options = new OptionsDialog;
-        addChildWindow(m_options);
-    } else {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(m_options->parentWidget()))
-            m_mdi->setActiveSubWindow(frame);
-    }
-    m_options->showStoredPoll();
+    if (!m_options.bringForward())
+        m_options.show(new OptionsDialog, m_mdi);
+    m_options.window()->showStoredPoll();
 }
 
 // --- window arrangement ---------------------------------------------------------------------
@@ -560,11 +501,7 @@ void FrmMain::mnuAbout_Click()
     m_aboutBox->activateWindow();
 }
 
-void FrmMain::mnuHelp_Click()
-{
-    ShellOpen(ShippedHelpFile(ProgramFolder() + QLatin1Char('/') + HelpFileName), 1, QString(), QString(),
-              QStringLiteral("open"));
-}
+void FrmMain::mnuHelp_Click() { OpenHelpFile(); }
 
 void FrmMain::mnuSupport_Click()
 {

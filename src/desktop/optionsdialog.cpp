@@ -1,6 +1,6 @@
 #include "desktop/optionsdialog.h"
 
-#include "desktop/childwindow.h"
+#include "desktop/widgets/childwindow.h"
 
 #include "engine/conversions.h"
 #include "engine/engineerror.h"

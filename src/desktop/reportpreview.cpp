@@ -2,6 +2,7 @@
 
 #include "desktop/frmmain.h"
 #include "desktop/frmtest.h"
+#include "desktop/widgets/childwindow.h"
 #include "engine/enginecontext.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
@@ -9,8 +10,6 @@
 #include "engine/storedreport.h"
 #include "engine/sharedprocedures.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace qb {
 
@@ -37,21 +36,16 @@ void PreviewReport(int ReportID)
 
 void ShowPreviewWindow()
 {
-    FrmMain *main = mainWindow();
-    // One preview window: an open one comes forward with the report it shows.
-    if (FrmTest *open = main ? main->findChild<FrmTest *>(QStringLiteral("frmTest")) : nullptr) {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
-            if (frame->isMinimized())
-                frame->showNormal();
-            main->mdiArea()->setActiveSubWindow(frame);
-        }
+    // One preview window: an open one comes forward where the user left it and shows the report
+    // asked for now, so a second preview never passes off the first report as the one asked for.
+    static SingleChildWindow<FrmTest> preview;
+    if (FrmTest *open = preview.bringForward()) {
+        open->showCurrentReport();
         return;
     }
+    FrmMain *main = mainWindow();
     auto *window = new FrmTest;
-    if (main)
-        main->addChildWindow(window);
-    else
-        window->show();
+    preview.show(window, main ? main->mdiArea() : nullptr);
     window->Form_Load();
 }
 

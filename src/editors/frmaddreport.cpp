@@ -1,6 +1,6 @@
 #include "editors/frmaddreport.h"
 
-#include "desktop/childwindow.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/reportpreview.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"

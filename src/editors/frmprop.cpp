@@ -1,8 +1,9 @@
 #include "editors/frmprop.h"
 
-#include "desktop/childwindow.h"
-#include "desktop/deskwindow.h"
+#include "desktop/widgets/childwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/reportpreview.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/enterkey.h"
@@ -45,7 +46,7 @@ namespace qb {
 
 namespace {
 
-QPointer<FrmProp> s_instance;
+SingleChildWindow<FrmProp> s_instance;
 
 template <class W> W *place(W *widget, const char *name, int left, int top, int width, int height)
 {
@@ -145,35 +146,19 @@ FrmProp::~FrmProp()
 
 FrmProp *FrmProp::instance()
 {
-    return s_instance.data();
+    return s_instance.window();
 }
 
 FrmProp *FrmProp::Open(FrmMain *main, QWidget *openerDesk)
 {
-    if (FrmProp *open = s_instance.data()) {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
-            if (frame->isMinimized())
-                frame->showNormal();
-            if (QMdiArea *area = frame->mdiArea())
-                area->setActiveSubWindow(frame);
-        } else {
-            open->raise();
-            open->activateWindow();
-        }
+    if (FrmProp *open = s_instance.bringForward())
         return open;
-    }
     auto *dialog = new FrmProp(main);
-    s_instance = dialog;
-    if (main) {
-        // A fixed small border with a close box only.
-        QMdiSubWindow *frame =
-            main->addChildWindow(dialog, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A fixed small border with a close box only.
+    if (QMdiSubWindow *frame = s_instance.show(dialog, main ? main->mdiArea() : nullptr,
+                                               Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint))
         frame->setFixedSize(frame->sizeHint());
-    } else {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->show();
-    }
     dialog->Form_Load(openerDesk);
     return dialog;
 }
@@ -585,14 +570,7 @@ void FrmProp::cmdTest_Click()
     cleanUp(txtRecForm);
     PrepareTestRun(*m_report, listValues(), txtRecForm->toPlainText());
     g_CrReport = m_report;
-    // A preview still open shows what it was given then; the test shows the values as they are now.
-    if (m_main)
-        if (QWidget *open = m_main->findChild<QWidget *>(QStringLiteral("frmTest"))) {
-            if (auto *frame = qobject_cast<QMdiSubWindow *>(open->parentWidget()))
-                delete frame;
-            else
-                delete open;
-        }
+    // A preview still open takes this report with the values as they are now.
     ShowPreviewWindow();
 }
 

@@ -1,7 +1,7 @@
 #include "editors/frmwiz.h"
 
-#include "desktop/childwindow.h"
-#include "desktop/deskwindow.h"
+#include "desktop/widgets/childwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
@@ -48,7 +48,7 @@ namespace qb {
 
 namespace {
 
-QPointer<FrmWiz> s_instance;
+SingleChildWindow<FrmWiz> s_instance;
 
 constexpr int FolderPicture = 1;
 constexpr int ReportPicture = 1;
@@ -94,35 +94,21 @@ FrmWiz::~FrmWiz() = default;
 
 FrmWiz *FrmWiz::instance()
 {
-    return s_instance.data();
+    return s_instance.window();
 }
 
 FrmWiz *FrmWiz::Open(FrmMain *main)
 {
-    if (FrmWiz *open = s_instance.data()) {
+    if (FrmWiz *open = s_instance.window()) {
         // While a Finish stores the package the wizard stays hidden; it is about to go.
-        if (open->m_finishing)
-            return open;
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
-            if (frame->isMinimized())
-                frame->showNormal();
-            if (QMdiArea *area = frame->mdiArea())
-                area->setActiveSubWindow(frame);
-        } else {
-            open->raise();
-            open->activateWindow();
-        }
+        if (!open->m_finishing)
+            s_instance.bringForward();
         return open;
     }
     auto *wizard = new FrmWiz(main);
-    s_instance = wizard;
-    if (main) {
-        // A fixed single border and a title bar without control box.
-        main->addChildWindow(wizard, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    } else {
-        wizard->setAttribute(Qt::WA_DeleteOnClose);
-        wizard->show();
-    }
+    // A fixed single border and a title bar without control box.
+    s_instance.show(wizard, main ? main->mdiArea() : nullptr,
+                    Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     wizard->Form_Load();
     return wizard;
 }

@@ -1,7 +1,7 @@
 #include "desktop/commands/desklisting.h"
 
 #include "desktop/commands/deskitemkeys.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
 #include "engine/recordset.h"

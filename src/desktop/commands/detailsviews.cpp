@@ -5,7 +5,7 @@
 #include "desktop/commands/desklisting.h"
 #include "desktop/commands/deskopening.h"
 #include "desktop/commands/deskprompts.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "engine/lookups.h"
 #include "engine/recordset.h"
 #include "engine/schedulestore.h"

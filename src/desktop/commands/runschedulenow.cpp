@@ -1,7 +1,7 @@
 #include "desktop/commands/runschedulenow.h"
 
 #include "desktop/commands/scheduleselection.h"
-#include "desktop/historyaccess.h"
+#include "desktop/commands/historyselection.h"
 #include "engine/enginecontext.h"
 #include "engine/errorinfo.h"
 #include "engine/prompting.h"
