@@ -3,7 +3,7 @@
 #include "desktop/widgets/childwindow.h"
 #include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
-#include "desktop/widgets/childwindow.h"
+#include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
 #include "editors/editoricons.h"
@@ -319,6 +319,8 @@ void FrmWiz::showStep(int number)
         m_steps[i]->setVisible(i == number - 1);
     cmdBack->setEnabled(number > 1);
     cmdSave->setText(number == 4 ? FinishCaption : NextCaption);
+    // The keyboard goes on in the step shown.
+    FocusFirstField(*m_steps[number - 1]);
 }
 
 void FrmWiz::warn(const QString &text)
