@@ -272,7 +272,10 @@ void FrmMain::showNotice(const QString &text)
     m_notice = box;
 }
 
-QMdiSubWindow *FrmMain::addChildWindow(QWidget *window) { return AddChildWindow(*m_mdi, window); }
+QMdiSubWindow *FrmMain::addChildWindow(QWidget *window, Qt::WindowFlags flags)
+{
+    return AddChildWindow(*m_mdi, window, flags);
+}
 
 // --- poll timer and tray --------------------------------------------------------------------
 

@@ -82,8 +82,9 @@ public:
     // Whether the tray icon was asked for; the desktop may have no tray to show it in.
     bool trayRequested() const { return m_trayWanted; }
 
-    // A child window inside the main window; shown and active.
-    QMdiSubWindow *addChildWindow(QWidget *window);
+    // A child window inside the main window (AddChildWindow): in front, active, the keyboard in
+    // its first field; the standard frame unless flags are given.
+    QMdiSubWindow *addChildWindow(QWidget *window, Qt::WindowFlags flags = {});
     // The Options dialog, opened or brought forward, showing the stored poll interval.
     void showOptions();
 

@@ -2,6 +2,7 @@
 
 #include "desktop/reportpreview.h"
 #include "desktop/widgets/childwindow.h"
+#include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/deskrefresh.h"
 #include "editors/editoricons.h"
@@ -412,6 +413,11 @@ void FrmAddReport::showPanel(Panel panel)
         m_panels[i]->setVisible(i == int(panel));
     cmdBack->setEnabled(panel != Welcome && m_storedId == 0);
     cmdNext->setText(panel == Step5 ? FinishCaption : NextCaption);
+    // The keyboard goes on in the step shown; the welcome panel has only the buttons.
+    if (panel == Welcome)
+        FocusFirstField(*this);
+    else
+        FocusFirstField(*m_panels[int(panel)]);
 }
 
 void FrmAddReport::cmdBack_Click()

@@ -339,6 +339,7 @@ DeskWindow *FrmProp::owner() const
 void FrmProp::Form_Load(QWidget *openerDesk)
 {
     TabStrip1->setCurrentIndex(0);
+    txtTitle->setFocus();
     DeskWindow *desk = openerDesk ? dynamic_cast<DeskWindow *>(openerDesk) : nullptr;
     if (!desk)
         desk = ActiveDesk();

@@ -2,7 +2,7 @@
 
 #include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
-#include "desktop/widgets/childwindow.h"
+#include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
 #include "editors/editoricons.h"
@@ -319,6 +319,8 @@ void FrmWiz::showStep(int number)
         m_steps[i]->setVisible(i == number - 1);
     cmdBack->setEnabled(number > 1);
     cmdSave->setText(number == 4 ? FinishCaption : NextCaption);
+    // The keyboard goes on in the step shown.
+    FocusFirstField(*m_steps[number - 1]);
 }
 
 void FrmWiz::warn(const QString &text)
@@ -671,7 +673,7 @@ void FrmWiz::Finish()
     // Every open window on the desktop root lists it, whichever window is active (Schedule
     // History, say).
     for (int i = 1; i < g_Desks.size(); ++i)
-        if (DeskWindow *desk = DeskAt(i); desk && desk->folderId() == QLatin1String("0"))
+        if (DeskWindow *desk = DeskAt(i); desk && desk->caption() == QLatin1String("Desktop"))
             desk->AddBatches();
     MsgBox(Stored, MessageButtons::OK, MessageIcon::Information);
     UnloadWindow(progress);

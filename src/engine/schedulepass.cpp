@@ -72,7 +72,7 @@ void SchedulePass::runRow(const Schedule &schedule, const QDateTime &stamp)
         if (due == DueTest::Result::NotDue)
             return;
         if (!m_runner(m_context, schedule))
-            notRun(schedule);
+            throw notRunError(m_context, schedule);
         // The new NextRun and the history row land together or not at all.
         ScheduleStore(m_context.connStr)
             .recordRun(schedule.id, schedule.nextRun,
@@ -87,20 +87,18 @@ void SchedulePass::runRow(const Schedule &schedule, const QDateTime &stamp)
 
 // A run that exported nothing or whose mail was not sent is a failure like any other: it gets
 // its row and its alert, and the schedule stays due.
-void SchedulePass::notRun(const Schedule &schedule) const
+EngineError SchedulePass::notRunError(const RunContext &context, const Schedule &schedule)
 {
     const QString &format = schedule.format;
     if (ExportFormats::groupOf(format) == ExportFormats::Group::None)
-        throw EngineError(
-            0, QStringLiteral("The format \"%1\" is not one the program exports; nothing "
-                              "was exported and the schedule stays due.")
-                   .arg(format));
-    const ErrorInfo mail = m_context.mail ? m_context.mail->lastFailure() : ErrorInfo();
-    throw EngineError(
-        static_cast<int>(mail.number),
-        QStringLiteral("The mail of the export was not sent%1; the schedule stays due.")
-            .arg(mail.description.isEmpty() ? QString()
-                                            : QStringLiteral(" (%1)").arg(mail.description)));
+        return EngineError(0, QStringLiteral("The format \"%1\" is not one the program exports; nothing "
+                                             "was exported and the schedule stays due.")
+                                  .arg(format));
+    const ErrorInfo mail = context.mail ? context.mail->lastFailure() : ErrorInfo();
+    return EngineError(static_cast<int>(mail.number),
+                       QStringLiteral("The mail of the export was not sent%1; the schedule stays due.")
+                           .arg(mail.description.isEmpty() ? QString()
+                                                           : QStringLiteral(" (%1)").arg(mail.description)));
 }
 
 void SchedulePass::recordFailure(const QVariant& id, const QDateTime& stamp,

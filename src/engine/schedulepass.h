@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/engineerror.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -27,11 +29,13 @@ public:
     void run();
 
     static bool runSchedule(const RunContext &context, const Schedule &schedule);
+    // Why a run that returned false sent nothing: a format that no export knows, or the mail of
+    // the export that was not sent (with the mail's own reason when it is known).
+    static EngineError notRunError(const RunContext &context, const Schedule &schedule);
 
 private:
     void runCandidate(qint64 id, const QDate &today, const QDateTime &stamp);
     void runRow(const Schedule &schedule, const QDateTime &stamp);
-    [[noreturn]] void notRun(const Schedule &schedule) const;
     void recordFailure(const QVariant& id, const QDateTime& stamp, const ErrorInfo& error) const;
 
     const RunContext &m_context;

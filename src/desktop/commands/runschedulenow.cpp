@@ -48,11 +48,12 @@ void RunScheduleNow::run(int reportId, From from, const std::function<void()> &r
     std::optional<BusyScope> busy;
     if (fromHistory)
         busy.emplace();
-    bool ran = false;
     try {
-        ran = m_runner(ScheduleStore().load(reportId));
-        if (ran)
-            AddHistory(reportId, runTime(), QStringLiteral("Success"), QStringLiteral("None"));
+        const Schedule schedule = ScheduleStore().load(reportId);
+        // Not exported or not mailed fails as it does in the pass, so that the user learns why.
+        if (!m_runner(schedule))
+            throw SchedulePass::notRunError(ProgramRunContext(), schedule);
+        AddHistory(reportId, runTime(), QStringLiteral("Success"), QStringLiteral("None"));
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         // The failure row may fail in turn when the database is what failed: the user still
@@ -68,12 +69,9 @@ void RunScheduleNow::run(int reportId, From from, const std::function<void()> &r
             reloadHistory();
         return;
     }
-    // Not exported or not mailed: nothing to record and nothing to say.
-    if (ran) {
-        MsgBox(QStringLiteral("Schedule executed successfully"), MessageButtons::OK, MessageIcon::Information);
-        if (fromHistory && reloadHistory)
-            reloadHistory();
-    }
+    MsgBox(QStringLiteral("Schedule executed successfully"), MessageButtons::OK, MessageIcon::Information);
+    if (fromHistory && reloadHistory)
+        reloadHistory();
 }
 
 } // namespace qb

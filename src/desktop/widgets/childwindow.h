@@ -16,9 +16,11 @@ void UnloadWindow(QWidget *window);
 // The frame that holds a window inside the main window's area, or null for a window of its own.
 QMdiSubWindow *ChildFrame(const QWidget *window);
 
-// Shows a window as a child window in area, in a frame that is discarded with it and carries the
-// window's icon (or the main window's): the active child window.
-QMdiSubWindow *AddChildWindow(QMdiArea &area, QWidget *window);
+// Shows a window as a child window in area, in a frame of the flags given (the area's own when none
+// are) that is discarded with it and carries the window's icon (or the main window's): in front,
+// the active child window, with the keyboard in its first field. When it closes while it is the
+// active one, the child window that was active when it opened is the active one again.
+QMdiSubWindow *AddChildWindow(QMdiArea &area, QWidget *window, Qt::WindowFlags frameFlags = {});
 
 // Brings an open window forward as it stands: restored when minimised and made the active child
 // window of its area, or raised and activated when it is a window of its own. False for null.
