@@ -1,6 +1,6 @@
 #include "desktop/commands/detailsviews.h"
 
-#include "desktop/commands/busyscope.h"
+#include "engine/busyscope.h"
 #include "desktop/commands/deskitemkeys.h"
 #include "desktop/commands/desklisting.h"
 #include "desktop/commands/deskopening.h"
@@ -51,7 +51,7 @@ void folderTable(KeyedItemList &list, const QString &folderName, int folderId, b
     AddFolderItems(list, folderId);
     if (withPackages) {
         for (const Package &package : PackageStore().all())
-            list.addItem(PackageDetailsItemKey(package.name, package.id), package.name, DeskWindow::DeskIconPackage);
+            list.addItem(PackageItemKey(package.id), package.name, DeskWindow::DeskIconPackage);
     }
     list.fitColumnsToContents();
 }
@@ -122,7 +122,10 @@ void ViewDetails(DeskWindow *desk)
 {
     if (desk) {
         try {
-            if (ShowsPackage(*desk)) {
+            // Two packages may share a name: the window's own package, by its id.
+            if (ShowsPackage(*desk) && desk->packageId() != 0) {
+                PackageDetails(*desk->list(), desk->packageId());
+            } else if (ShowsPackage(*desk)) {
                 PackageDetails(*desk->list(), desk->caption().mid(PackageCaptionPrefix.size()));
             } else {
                 const int folderId = desk->folderId().toInt();

@@ -1,6 +1,7 @@
 #include "desktop/commands/packageparameteredit.h"
 
 #include "desktop/commands/packagereportref.h"
+#include "engine/busyscope.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
@@ -44,15 +45,13 @@ void PackageParameterEdit::fromHistory(const HistorySelection &node)
 void PackageParameterEdit::edit(int detailId)
 {
     try {
-        SetBusy(true);
+        std::optional<BusyScope> busy(std::in_place);
         std::optional<Package::Report> stored = PackageStore().findReport(detailId);
-        if (!stored) {
-            SetBusy(false);
+        if (!stored)
             return;
-        }
         g_CrReport = g_CrApp().openReport(stored->path);
         g_ParCancelled = false;
-        SetBusy(false);
+        busy.reset();
 
         const int n = g_CrReport->parameterCount();
         g_ParValues = QStringList(n, QString());
@@ -74,12 +73,10 @@ void PackageParameterEdit::edit(int detailId)
         for (int i = 1; i <= n; ++i)
             stored->values << storedValue(*g_CrReport, i);
         // The old values go only together with the new ones landing.
-        SetBusy(true);
+        busy.emplace();
         PackageStore().setValues(*stored);
-        SetBusy(false);
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
         ShowError(error.description, static_cast<int>(error.number));
     }
 }

@@ -1,7 +1,8 @@
 #include "desktop/commands/packagereportpreview.h"
 
-#include "desktop/commands/packagereportref.h"
 #include "desktop/commands/deskhost.h"
+#include "desktop/commands/packagereportref.h"
+#include "engine/busyscope.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/packagestore.h"
@@ -29,12 +30,12 @@ void PackageReportPreview::preview(int detailId, DeskHost &host)
         if (!report)
             return;
         // As the package's runs prepare it: what the preview shows is what they export.
-        SetBusy(true);
-        PrepareStoredReport(StoredReport::of(*report), g_CrApp(), &g_CrReport);
-        SetBusy(false);
+        {
+            BusyScope busy;
+            PrepareStoredReport(StoredReport::of(*report), g_CrApp(), &g_CrReport);
+        }
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
         ShowError(error.description, static_cast<int>(error.number));
         return;
     }
