@@ -285,6 +285,34 @@ private slots:
         QVERIFY(home->prompts().messageTexts().isEmpty());
     }
 
+    // One report twice in a package: each entry opens its own export, from either window.
+    void viewOutputOfOneReportTwiceOpensEachFile()
+    {
+        PackageRows::Package p;
+        p.recipients = u"N/A"_qs;
+        const int package = db->addPackage(p);
+        const int first = db->addReport(package, u"1>orders"_qs, db->example(u"orders.rpt"_qs), u"PDF"_qs);
+        db->addValues(package, first, kOrdersValues);
+        const int second = db->addReport(package, u"2>orders"_qs, db->example(u"orders.rpt"_qs), u"PDF"_qs);
+        db->exec(u"UPDATE ReportBatch SET NextRunDate = '2024-03-05'"_qs);
+        QVERIFY(PackagePass(ProgramRunContext()).run());
+        QCOMPARE(g_Attach[1], db->out(u"orders.pdf"_qs));
+        QCOMPARE(g_Attach[2], db->out(u"orders (2).pdf"_qs));
+
+        const QList<std::pair<int, QString>> items{{first, u"1>orders"_qs}, {second, u"2>orders"_qs}};
+        PackageOutput::fromDesk(deskOnReport(2, items, second));
+        PackageOutput::fromDesk(deskOnReport(2, items, first));
+        PackageOutput::fromHistory(memberNode(package, second, u"2>orders"_qs));
+        QStringList opened;
+        for (const ShellRequest &request : home->shell().requests())
+            opened << request.file;
+        QCOMPARE(opened, (QStringList{db->out(u"orders (2).pdf"_qs), db->out(u"orders.pdf"_qs),
+                                      db->out(u"orders (2).pdf"_qs)}));
+        for (const QString &file : opened)
+            QVERIFY(QFileInfo::exists(file));
+        QVERIFY(home->prompts().messageTexts().isEmpty());
+    }
+
     // A package that never ran has no file; nor has a format the runs do not export.
     void viewOutputWithoutFile_data()
     {
