@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/errorinfo.h"
+#include "engine/package.h"
 
 #include <QDateTime>
-#include <QSqlRecord>
 #include <QString>
 
 #include <exception>
@@ -46,12 +46,13 @@ public:
     static int splitRecipients(const QString &recipients);
 
 private:
-    bool runRow(const QSqlRecord& package);
+    bool runCandidate(qint64 id, const QDate &today);
+    bool runRow(const Package &package);
     // The error of a failure with the package (and its report being exported) named.
-    ErrorInfo namedFailure(const QSqlRecord &package, std::exception_ptr failure) const;
-    void runPackage(const QSqlRecord &package);
-    void checkExports(const QSqlRecord &package, const QList<QSqlRecord> &details);
-    void exportReport(const QSqlRecord &package, const QSqlRecord &detail, const QString &fileName, int attachment);
+    ErrorInfo namedFailure(const Package &package, std::exception_ptr failure) const;
+    void runPackage(const Package &package);
+    void checkExports(const Package &package);
+    void exportReport(const Package::Report &report, const QString &fileName, int attachment);
     void recordFailure(const QString& id, const ErrorInfo& error) const;
 
     const RunContext &m_context;
