@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "engine/lookups.h"
 
 #include <QWidget>

@@ -13,15 +13,16 @@
 #include "desktop/commands/packageparameteredit.h"
 #include "desktop/commands/packagereportpreview.h"
 #include "desktop/commands/packagerunnow.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/frmdesk.h"
 #include "desktop/frmsplash.h"
-#include "desktop/frmviewer.h"
 #include "desktop/helpfiles.h"
 #include "desktop/historyaccess.h"
+#include "desktop/maindeskhost.h"
 #include "desktop/menutable.h"
 #include "desktop/newfolderkey.h"
 #include "desktop/optionsdialog.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/programicon.h"
 #include "engine/batchreport.h"
 #include "engine/enginereport.h"
@@ -74,7 +75,8 @@ FrmMain::FrmMain(QWidget *parent)
           std::fflush(nullptr);
           std::_Exit(0);
       }),
-      m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
+      m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
+      m_host(std::make_unique<MainDeskHost>(*this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppTitle);
@@ -270,15 +272,9 @@ void FrmMain::showNotice(const QString &text)
     m_notice = box;
 }
 
-QMdiSubWindow *FrmMain::addChildWindow(QWidget *window)
+QMdiSubWindow *FrmMain::addChildWindow(QWidget *window, Qt::WindowFlags flags)
 {
-    QMdiSubWindow *frame = m_mdi->addSubWindow(window);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowIcon(window->windowIcon().isNull() ? ProgramIcon() : window->windowIcon());
-    window->show();
-    frame->show();
-    m_mdi->setActiveSubWindow(frame);
-    return frame;
+    return AddChildWindow(*m_mdi, window, flags);
 }
 
 // --- poll timer and tray --------------------------------------------------------------------
@@ -394,38 +390,28 @@ void FrmMain::mnuDeskProp_Click() { OpenScheduleProperties(m_editors.schedulePro
 
 // --- the history window and the package commands ----------------------------------------
 
-void FrmMain::mnuView_Click() { FrmViewer::showIn(*this); }
+void FrmMain::mnuView_Click() { ShowHistoryWindow(*this); }
+void FrmMain::mnuRefHis_Click() { RefreshHistoryWindow(); }
 
-void FrmMain::mnuRefHis_Click()
-{
-    if (FrmViewer *viewer = FrmViewer::instance()) {
-        viewer->Form_Load();
-        viewer->expandCurrentTree();
-    }
-}
-
-void FrmMain::mnubtcExec_Click() { PackageRunNow::fromDesk(ActiveDesk()); }
-void FrmMain::mnubtcRun_Click() { PackageReportPreview::fromDesk(ActiveDesk()); }
-void FrmMain::mnubView_Click() { PackageReportPreview::fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnubtcExec_Click() { PackageRunNow::fromDesk(ActiveDesk(), *m_host); }
+void FrmMain::mnubtcRun_Click() { PackageReportPreview::fromDesk(ActiveDesk(), *m_host); }
+void FrmMain::mnubView_Click() { PackageReportPreview::fromHistory(SelectedHistoryNode(), *m_host); }
 void FrmMain::mnubtcOutput_Click() { PackageOutput::fromDesk(ActiveDesk()); }
 void FrmMain::mnuOutput_Click() { PackageOutput::fromHistory(SelectedHistoryNode()); }
 void FrmMain::mnubtcPar_Click() { PackageParameterEdit(m_editors.parameterDialog).fromDesk(ActiveDesk()); }
 void FrmMain::mnuEditPar_Click() { PackageParameterEdit(m_editors.parameterDialog).fromHistory(SelectedHistoryNode()); }
 void FrmMain::mnubtcDelSel_Click() { PackageDeletion::fromDesk(ActiveDesk()); }
-void FrmMain::mnuDir_Click() { PackageDeletion::fromHistory(SelectedHistoryNode()); }
+void FrmMain::mnuDir_Click() { PackageDeletion::fromHistory(SelectedHistoryNode(), *m_host); }
 
 // --- Options --------------------------------------------------------------------------------
 
-void FrmMain::mnuPollInt_Click()
+void FrmMain::mnuPollInt_Click() { showOptions(); }
+
+void FrmMain::showOptions()
 {
-    if (!m_options) {
-        m_options = new OptionsDialog;
-        addChildWindow(m_options);
-    } else {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(m_options->parentWidget()))
-            m_mdi->setActiveSubWindow(frame);
-    }
-    m_options->showStoredPoll();
+    if (!m_options.bringForward())
+        m_options.show(new OptionsDialog, m_mdi);
+    m_options.window()->showStoredPoll();
 }
 
 // --- window arrangement ---------------------------------------------------------------------
@@ -515,11 +501,7 @@ void FrmMain::mnuAbout_Click()
     m_aboutBox->activateWindow();
 }
 
-void FrmMain::mnuHelp_Click()
-{
-    ShellOpen(ShippedHelpFile(ProgramFolder() + QLatin1Char('/') + HelpFileName), 1, QString(), QString(),
-              QStringLiteral("open"));
-}
+void FrmMain::mnuHelp_Click() { OpenHelpFile(); }
 
 void FrmMain::mnuSupport_Click()
 {

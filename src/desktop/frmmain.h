@@ -2,6 +2,7 @@
 
 #include "desktop/editorwindows.h"
 #include "desktop/pollcountdown.h"
+#include "desktop/widgets/childwindow.h"
 #include "engine/mainwindowseam.h"
 
 #include <QMainWindow>
@@ -20,6 +21,7 @@ class QTimer;
 
 namespace qb {
 
+class DeskHost;
 class DeskWindow;
 class OptionsDialog;
 
@@ -80,10 +82,13 @@ public:
     // Whether the tray icon was asked for; the desktop may have no tray to show it in.
     bool trayRequested() const { return m_trayWanted; }
 
-    // A child window inside the main window; shown.
-    QMdiSubWindow *addChildWindow(QWidget *window);
+    // A child window inside the main window (AddChildWindow): in front, active, the keyboard in
+    // its first field; the standard frame unless flags are given.
+    QMdiSubWindow *addChildWindow(QWidget *window, Qt::WindowFlags flags = {});
+    // The Options dialog, opened or brought forward, showing the stored poll interval.
+    void showOptions();
 
-    // Seams for tests and for the windows that later work adds.
+    // Seams for tests, and for the windows of the editors library, which sits above this one.
     void setPasses(SchedulerPasses passes) { m_passes = std::move(passes); }
     void setDeskFactory(DeskFactory factory) { m_deskFactory = std::move(factory); }
     // The editors' windows, which qbx (and window tests) hand in.
@@ -183,7 +188,8 @@ private:
     EditorWindows m_editors;
     std::function<void()> m_endProcess;
     std::function<bool()> m_trayAvailable;
-    QPointer<OptionsDialog> m_options;
+    std::unique_ptr<DeskHost> m_host;
+    SingleChildWindow<OptionsDialog> m_options;
     QPointer<QWidget> m_aboutBox;
     QPointer<QMessageBox> m_notice;
     bool m_ownsMailNotice = false;

@@ -12,6 +12,7 @@
 #include "reportviewer/reportviewer.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -24,6 +25,21 @@ constexpr int ViewerMarginTwips = 120;
 constexpr int ViewerWidthLessTwips = 300;
 constexpr int ViewerHeightLessTwips = 600;
 constexpr int PreviewZoom = 81;
+
+// The designed place of a child window moved and cut to the visible part of its area, so that no
+// part of it lies outside the main window; a window of its own keeps the designed place.
+QRect InsideArea(const QWidget *window, QRect place)
+{
+    const QMdiSubWindow *frame = qobject_cast<const QMdiSubWindow *>(window);
+    const QMdiArea *area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
+        return place;
+    const QRect room = area->viewport()->rect();
+    place.setSize(place.size().boundedTo(room.size()));
+    place.moveLeft(qBound(0, place.x(), room.width() - place.width()));
+    place.moveTop(qBound(0, place.y(), room.height() - place.height()));
+    return place;
+}
 } // namespace
 
 FrmTest::FrmTest(QWidget *parent) : QWidget(parent)
@@ -44,16 +60,22 @@ QWidget *FrmTest::outerWindow()
     return this;
 }
 
+void FrmTest::takeCurrentReport()
+{
+    m_report = g_CrReport;
+    if (!m_report)
+        throw report::ReportError(report::ReportError::NoReportOpen, QStringLiteral("No report is open."));
+    setWindowTitle(QStringLiteral("REPORT VIEWER - ") + m_report->title().toUpper());
+}
+
 void FrmTest::Form_Load()
 {
     SetBusy(true);
     try {
-        m_report = g_CrReport;
-        if (!m_report)
-            throw report::ReportError(report::ReportError::NoReportOpen, QStringLiteral("No report is open."));
-        setWindowTitle(QStringLiteral("REPORT VIEWER - ") + m_report->title().toUpper());
+        takeCurrentReport();
         QWidget *window = outerWindow();
-        window->setGeometry(window->x(), 0, twips::toPixels(WindowWidthTwips), twips::toPixels(WindowHeightTwips));
+        window->setGeometry(
+            InsideArea(window, QRect(window->x(), 0, twips::toPixels(WindowWidthTwips), twips::toPixels(WindowHeightTwips))));
         window->show();
         // The user may close the window while its events run; then there is nothing to show.
         const QPointer<FrmTest> self(this);
@@ -63,6 +85,21 @@ void FrmTest::Form_Load()
             return;
         }
         Form_Resize();
+        showReport();
+    } catch (...) {
+        const ErrorInfo error = describeError(std::current_exception());
+        SetBusy(false);
+        MsgBox(error.text(), MessageButtons::OK, MessageIcon::Exclamation);
+        return;
+    }
+    SetBusy(false);
+}
+
+void FrmTest::showCurrentReport()
+{
+    SetBusy(true);
+    try {
+        takeCurrentReport();
         showReport();
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());

@@ -3,6 +3,7 @@
 #include "desktop/frmmain.h"
 #include "desktop/historypictures.h"
 #include "desktop/historytrees.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/keyedtree.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
@@ -26,7 +27,7 @@ namespace {
 
 using twips::toPixels;
 
-QPointer<FrmViewer> s_instance;
+SingleChildWindow<FrmViewer> s_instance;
 
 constexpr int ClientWidthTwips = 7095;
 constexpr int ClientHeightTwips = 6450;
@@ -70,28 +71,21 @@ QAction *item(QMenu *menu, const char *name)
 
 FrmViewer *FrmViewer::instance()
 {
-    return s_instance.data();
+    return s_instance.window();
 }
 
 FrmViewer *FrmViewer::showIn(FrmMain &main)
 {
-    if (s_instance) {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(s_instance->parentWidget())) {
-            if (frame->isMinimized())
-                frame->showNormal();
-            main.mdiArea()->setActiveSubWindow(frame);
-        }
-        return s_instance;
-    }
+    if (FrmViewer *open = s_instance.bringForward())
+        return open;
     auto *viewer = new FrmViewer(main);
-    s_instance = viewer;
-    QMdiSubWindow *frame = main.addChildWindow(viewer);
     // A fixed single border without minimise and maximise buttons.
-    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint);
+    QMdiSubWindow *frame =
+        s_instance.show(viewer, main.mdiArea(),
+                        Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint);
     frame->adjustSize();
     frame->setFixedSize(frame->size());
-    frame->show();
     main.mdiArea()->setActiveSubWindow(frame);
     viewer->Form_Load();
     return viewer;

@@ -2,6 +2,7 @@
 
 #include "engine/programfolder.h"
 #include "engine/registry.h"
+#include "engine/sharedprocedures.h"
 
 #include <QUrl>
 
@@ -24,6 +25,12 @@ QString DefaultSupportAddress()
 QString SupportAddress()
 {
     return ReadRegString(HKEY_LOCAL_MACHINE, SettingsKey, SupportSettingName, DefaultSupportAddress());
+}
+
+void OpenHelpFile()
+{
+    ShellOpen(ShippedHelpFile(ProgramFolder() + QLatin1Char('/') + HelpFileName), 1, QString(), QString(),
+              QStringLiteral("open"));
 }
 
 } // namespace qb

@@ -19,4 +19,7 @@ inline const QString SupportSettingName = QStringLiteral("Support");
 QString DefaultSupportAddress();
 QString SupportAddress();
 
+// Opens the help page with the desktop's program for it; a failure shows nothing.
+void OpenHelpFile();
+
 } // namespace qb

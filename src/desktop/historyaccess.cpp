@@ -4,10 +4,23 @@
 
 namespace qb {
 
+void ShowHistoryWindow(FrmMain &main)
+{
+    FrmViewer::showIn(main);
+}
+
 void ReloadHistoryWindow()
 {
     if (FrmViewer *viewer = FrmViewer::instance())
         viewer->Form_Load();
+}
+
+void RefreshHistoryWindow()
+{
+    if (FrmViewer *viewer = FrmViewer::instance()) {
+        viewer->Form_Load();
+        viewer->expandCurrentTree();
+    }
 }
 
 HistorySelection SelectedHistoryNode()

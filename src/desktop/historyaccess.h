@@ -1,50 +1,21 @@
 #pragma once
 
-#include <QMetaType>
-#include <QString>
+#include "desktop/commands/historyselection.h"
 
 namespace qb {
 
-// What the main window's commands read of the Schedule History window (frmViewer).
+class FrmMain;
 
-// The role of a node of the history trees, kept with the node: the commands decide by it, never
-// by the node's text.
-enum class HistoryNodeKind
-{
-    None,
-    Frequency,
-    Schedule,
-    Recurrence,
-    Run,
-    Package,
-    PackageRecurrence,
-    PackageReport,
-    // One run of a package, under the package's recurrence node.
-    PackageRun
-};
+// The Schedule History window (frmViewer) as the main window and its desk host reach it.
 
-struct HistorySelection
-{
-    HistoryNodeKind kind = HistoryNodeKind::None;
-    // The schedule's or the package's ReportID (for a run, recurrence or member: its parent's).
-    int reportId = 0;
-    // For a package member: its DetailID.
-    int detailId = 0;
-    // For a package: the number of its member reports shown under it.
-    int members = 0;
-    QString key;
-    QString text;
-};
-
-} // namespace qb
-
-// Kept with each node of the history trees as its node data.
-Q_DECLARE_METATYPE(qb::HistorySelection)
-
-namespace qb {
+// Shows the history window as the active child window of main, loading it when it is not open.
+void ShowHistoryWindow(FrmMain &main);
 
 // Reloads the Schedule History window (its Form_Load) when it is open; nothing otherwise.
 void ReloadHistoryWindow();
+
+// Refresh History: reloads the open window and expands the tree shown.
+void RefreshHistoryWindow();
 
 // The selected node of the history window's current tree; kind None when the window is not
 // open or nothing is selected.

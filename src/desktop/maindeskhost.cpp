@@ -2,6 +2,8 @@
 
 #include "desktop/commands/deskopening.h"
 #include "desktop/frmmain.h"
+#include "desktop/helpfiles.h"
+#include "desktop/historyaccess.h"
 #include "desktop/reportpreview.h"
 
 #include <QAction>
@@ -22,36 +24,17 @@ void MainDeskHost::scheduleWizard()
 
 void MainDeskHost::packageWizard()
 {
-    m_main.mnuQuick_Click();
+    if (m_main.editorWindows().packageWizard)
+        m_main.editorWindows().packageWizard();
 }
-void MainDeskHost::previewSchedule(int reportId)
-{
-    PreviewReport(reportId);
-}
-void MainDeskHost::previewPackageReport()
-{
-    m_main.mnubtcRun_Click();
-}
-void MainDeskHost::deletePackageSelection()
-{
-    m_main.mnubtcDelSel_Click();
-}
-void MainDeskHost::history()
-{
-    m_main.mnuView_Click();
-}
-void MainDeskHost::design()
-{
-    m_main.mnuDesign_Click();
-}
-void MainDeskHost::options()
-{
-    m_main.mnuPollInt_Click();
-}
-void MainDeskHost::help()
-{
-    m_main.mnuHelp_Click();
-}
+
+void MainDeskHost::previewSchedule(int reportId) { PreviewReport(reportId); }
+void MainDeskHost::showPreview() { ShowPreviewWindow(); }
+void MainDeskHost::history() { ShowHistoryWindow(m_main); }
+HistorySelection MainDeskHost::selectedHistoryNode() const { return SelectedHistoryNode(); }
+void MainDeskHost::reloadHistory() { ReloadHistoryWindow(); }
+void MainDeskHost::options() { m_main.showOptions(); }
+void MainDeskHost::help() { OpenHelpFile(); }
 
 void MainDeskHost::showPopup(const DeskPopup &popup, const QPoint &globalPos)
 {

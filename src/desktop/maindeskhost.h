@@ -6,7 +6,9 @@ namespace qb {
 
 class FrmMain;
 
-// The main window as the desk commands reach it: its openers, its commands and its pop-up menus.
+// The windows as the main window opens them for the commands: its desk windows, the editors'
+// windows it was handed, the preview, history and Options windows, the help file and its
+// pop-up menus.
 class MainDeskHost final : public DeskHost
 {
 public:
@@ -16,10 +18,10 @@ public:
     void scheduleWizard() override;
     void packageWizard() override;
     void previewSchedule(int reportId) override;
-    void previewPackageReport() override;
-    void deletePackageSelection() override;
+    void showPreview() override;
     void history() override;
-    void design() override;
+    HistorySelection selectedHistoryNode() const override;
+    void reloadHistory() override;
     void options() override;
     void help() override;
     void showPopup(const DeskPopup &popup, const QPoint &globalPos) override;

@@ -1,6 +1,6 @@
 #include "desktop/optionsdialog.h"
 
-#include "desktop/childwindow.h"
+#include "desktop/widgets/childwindow.h"
 
 #include "engine/conversions.h"
 #include "engine/engineerror.h"
@@ -63,6 +63,8 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
     auto *cmdAddress = new QPushButton(QStringLiteral("..."), frame);
     cmdAddress->setObjectName(QStringLiteral("cmdAddress"));
     cmdAddress->setFixedWidth(toPixels(375));
+    Label1->setBuddy(txtPolling);
+    Label5->setBuddy(txtAl);
     connect(cmdAddress, &QPushButton::clicked, this, &OptionsDialog::cmdAddress_Click);
 
     grid->addWidget(Label1, 0, 0);
@@ -82,6 +84,8 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
     auto *Label6 = place(new QLabel(QStringLiteral("Change data source"), frame), "Label6", 120, 2520, 3000, 255);
     txtDSN = place(new QLineEdit(frame), "txtDSN", 120, 2820, 3000, 315);
     txtDSN->setToolTip(QStringLiteral("Select a new data source"));
+    Label3->setBuddy(txtcrwpath);
+    Label6->setBuddy(txtDSN);
     auto *cmdDSN = place(new QPushButton(QStringLiteral("Set..."), frame), "cmdDSN", 3240, 2820, 900, 315);
     for (QWidget *never : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(txtcrwpath),
                            static_cast<QWidget *>(Command1), static_cast<QWidget *>(Label6),

@@ -1,15 +1,15 @@
 #include "desktop/reportpreview.h"
 
-#include "desktop/commands/storedreport.h"
 #include "desktop/frmmain.h"
 #include "desktop/frmtest.h"
+#include "desktop/widgets/childwindow.h"
 #include "engine/enginecontext.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
+#include "engine/schedulestore.h"
+#include "engine/storedreport.h"
 #include "engine/sharedprocedures.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace qb {
 
@@ -25,7 +25,7 @@ void PreviewReport(int ReportID)
 {
     SetBusy(true);
     try {
-        PrepareStoredReport(ReportID, g_CrApp(), g_CrReport);
+        PrepareStoredReport(StoredReport::of(ScheduleStore().load(ReportID)), g_CrApp(), &g_CrReport);
         ShowPreviewWindow();
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
@@ -36,21 +36,16 @@ void PreviewReport(int ReportID)
 
 void ShowPreviewWindow()
 {
-    FrmMain *main = mainWindow();
-    // One preview window: an open one comes forward with the report it shows.
-    if (FrmTest *open = main ? main->findChild<FrmTest *>(QStringLiteral("frmTest")) : nullptr) {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
-            if (frame->isMinimized())
-                frame->showNormal();
-            main->mdiArea()->setActiveSubWindow(frame);
-        }
+    // One preview window: an open one comes forward where the user left it and shows the report
+    // asked for now, so a second preview never passes off the first report as the one asked for.
+    static SingleChildWindow<FrmTest> preview;
+    if (FrmTest *open = preview.bringForward()) {
+        open->showCurrentReport();
         return;
     }
+    FrmMain *main = mainWindow();
     auto *window = new FrmTest;
-    if (main)
-        main->addChildWindow(window);
-    else
-        window->show();
+    preview.show(window, main ? main->mdiArea() : nullptr);
     window->Form_Load();
 }
 

@@ -8,7 +8,7 @@ namespace qb {
 void PreviewReport(int ReportID);
 
 // Shows the preview window frmTest over whatever report g_CrReport holds; a preview window that
-// is already open keeps the report it shows.
+// is already open comes forward and shows that report instead of the one it showed.
 void ShowPreviewWindow();
 
 } // namespace qb

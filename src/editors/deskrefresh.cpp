@@ -1,6 +1,6 @@
 #include "editors/deskrefresh.h"
 
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/lookups.h"
 

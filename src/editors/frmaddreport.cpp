@@ -1,17 +1,19 @@
 #include "editors/frmaddreport.h"
 
-#include "desktop/childwindow.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/reportpreview.h"
+#include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/deskrefresh.h"
 #include "editors/editoricons.h"
+#include "editors/formulacheck.h"
 #include "editors/frmadvanced.h"
 #include "editors/frmpar.h"
-#include "editors/newschedule.h"
 #include "editors/twipsgeometry.h"
 #include "editors/wizardchecks.h"
 #include "engine/enginecontext.h"
 #include "engine/enginereport.h"
+#include "engine/engineerror.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/lookups.h"
@@ -20,6 +22,8 @@
 #include "engine/recordset.h"
 #include "engine/registry.h"
 #include "engine/reportsession.h"
+#include "engine/schedule.h"
+#include "engine/schedulestore.h"
 #include "engine/sharedprocedures.h"
 
 #include <QCheckBox>
@@ -408,6 +412,11 @@ void FrmAddReport::showPanel(Panel panel)
         m_panels[i]->setVisible(i == int(panel));
     cmdBack->setEnabled(panel != Welcome && m_storedId == 0);
     cmdNext->setText(panel == Step5 ? FinishCaption : NextCaption);
+    // The keyboard goes on in the step shown; the welcome panel has only the buttons.
+    if (panel == Welcome)
+        FocusFirstField(*this);
+    else
+        FocusFirstField(*m_panels[int(panel)]);
 }
 
 void FrmAddReport::cmdBack_Click()
@@ -695,25 +704,31 @@ void FrmAddReport::finish()
     // Once stored, a Finish pressed again (after the desk window's refresh failed) only tries
     // the refresh again: the schedule is never stored twice.
     if (m_storedId == 0) {
-        ScheduleRow row;
-        row.ReportPath = CacheReport(txtBrowse->text());
-        row.SendTo = txtRecipient->text();
-        row.Subject = txtSubject->text();
-        row.Message = txtMessage->toPlainText();
-        row.StartDate = FormatDate(dtStart->date());
-        row.EndDate = FormatDate(dtEnd->date());
-        row.RunAt = msTime->text();
-        row.Frequency = m_frequency;
-        row.NextRun = row.StartDate;
-        row.ReportTitle = txtTitle->text();
-        row.SelectionForm = txtSelForm->text();
-        row.Format = cmbFormat->currentText();
-        row.Parent = g_CurFolder;
-        row.OriginalPath = txtBrowse->text();
-        row.UserName = txtUserName->text();
-        row.Password = txtPassword->text();
-        row.LoginReq = m_loginReq;
-        m_storedId = StoreNewSchedule(row, m_report ? m_report->parameterCount() : 0, m_parNames, m_parValues);
+        Schedule schedule;
+        schedule.reportPath = CacheReport(txtBrowse->text());
+        schedule.sendTo = txtRecipient->text();
+        schedule.subject = txtSubject->text();
+        schedule.message = txtMessage->toPlainText();
+        schedule.startDate = dtStart->date();
+        schedule.endDate = dtEnd->date();
+        schedule.runAt = StoredTime::fromText(msTime->text());
+        schedule.frequency = m_frequency;
+        schedule.nextRun = schedule.startDate;
+        schedule.title = txtTitle->text();
+        schedule.selectionForm = txtSelForm->text();
+        schedule.format = cmbFormat->currentText();
+        schedule.folder = g_CurFolder;
+        schedule.originalPath = txtBrowse->text();
+        schedule.userName = txtUserName->text();
+        schedule.password = txtPassword->text();
+        schedule.logOn = ReadStoredFlag(m_loginReq);
+        const int count = m_report ? m_report->parameterCount() : 0;
+        for (int i = 0; i < count; ++i) {
+            if (i >= m_parNames.size() || i >= m_parValues.size())
+                throw EngineError(9, QStringLiteral("Subscript out of range"));
+            schedule.parameters.append({m_parNames[i], m_parValues[i]});
+        }
+        m_storedId = ScheduleStore().insert(schedule);
         // Going back would change nothing that is stored.
         cmdBack->setEnabled(false);
     }

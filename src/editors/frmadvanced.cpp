@@ -1,11 +1,10 @@
 #include "editors/frmadvanced.h"
 
 #include "editors/centreover.h"
+#include "editors/formulacheck.h"
 #include "editors/twipsgeometry.h"
-#include "engine/errorinfo.h"
 #include "engine/prompting.h"
 #include "engine/reportsession.h"
-#include "report/reporterror.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,13 +12,6 @@
 #include <QPushButton>
 
 namespace qb {
-
-QString FormulaQuotes(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', u'"');
-    return quoted;
-}
 
 FrmAdvanced::FrmAdvanced(const QString &formula, std::shared_ptr<const ReportSession> report, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -89,26 +81,12 @@ void FrmAdvanced::cmdOk_Click()
 {
     // Apply may be reached by Enter without the box losing the focus.
     cleanUp();
-    if (m_report) {
-        try {
-            m_report->checkSelectionFormula(formula());
-        } catch (const report::ReportError &e) {
-            MsgBox(QLatin1String("An error was detected. ") + e.fullText(), MessageButtons::OK,
-                   MessageIcon::Exclamation);
-            if (e.position() > 0) {
-                QTextCursor cursor = m_form->textCursor();
-                cursor.setPosition(qMin(e.position() - 1, int(formula().size())));
-                m_form->setTextCursor(cursor);
-            }
-            m_form->setFocus();
-            return;
-        } catch (...) {
-            const ErrorInfo failure = describeError(std::current_exception());
-            MsgBox(QLatin1String("An error was detected. ") + failure.text(), MessageButtons::OK,
-                   MessageIcon::Exclamation);
+    if (m_report)
+        if (const std::optional<FormulaFault> fault = FindFormulaFault(formula(), m_report.get())) {
+            MsgBox(fault->message, MessageButtons::OK, MessageIcon::Exclamation);
+            ShowFormulaFault(*m_form, *fault);
             return;
         }
-    }
     accept();
 }
 

@@ -13,10 +13,6 @@ namespace qb {
 
 class ReportSession;
 
-// The apostrophes of a formula box as double quotes: the formula language quotes texts with
-// double quotes, and the boxes never keep an apostrophe.
-QString FormulaQuotes(const QString &text);
-
 // frmAdvanced, "Advanced Properties": edits a record selection formula. Apply checks the formula
 // with the report engine against the report's tables and parameters; a formula with a fault is
 // refused with the engine's message, the cursor at the fault, and the dialog stays open. Modal;

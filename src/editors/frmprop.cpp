@@ -1,11 +1,13 @@
 #include "editors/frmprop.h"
 
-#include "desktop/childwindow.h"
-#include "desktop/deskwindow.h"
+#include "desktop/widgets/childwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/reportpreview.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/enterkey.h"
+#include "editors/formulacheck.h"
 #include "editors/frequencyoptions.h"
 #include "editors/frmfolders.h"
 #include "editors/frmpar.h"
@@ -44,7 +46,7 @@ namespace qb {
 
 namespace {
 
-QPointer<FrmProp> s_instance;
+SingleChildWindow<FrmProp> s_instance;
 
 template <class W> W *place(W *widget, const char *name, int left, int top, int width, int height)
 {
@@ -144,36 +146,19 @@ FrmProp::~FrmProp()
 
 FrmProp *FrmProp::instance()
 {
-    return s_instance.data();
+    return s_instance.window();
 }
 
 FrmProp *FrmProp::Open(FrmMain *main, QWidget *openerDesk)
 {
-    if (FrmProp *open = s_instance.data()) {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
-            if (frame->isMinimized())
-                frame->showNormal();
-            if (QMdiArea *area = frame->mdiArea())
-                area->setActiveSubWindow(frame);
-        } else {
-            open->raise();
-            open->activateWindow();
-        }
+    if (FrmProp *open = s_instance.bringForward())
         return open;
-    }
     auto *dialog = new FrmProp(main);
-    s_instance = dialog;
-    if (main) {
-        QMdiSubWindow *frame = main->addChildWindow(dialog);
-        // A fixed small border with a close box only.
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint);
+    // A fixed small border with a close box only.
+    if (QMdiSubWindow *frame = s_instance.show(dialog, main ? main->mdiArea() : nullptr,
+                                               Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint))
         frame->setFixedSize(frame->sizeHint());
-        frame->show();
-    } else {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->show();
-    }
     dialog->Form_Load(openerDesk);
     return dialog;
 }
@@ -269,6 +254,10 @@ void FrmProp::build()
 
     QWidget *parameters = page(2, QStringLiteral("Parameters"));
     label(parameters, QStringLiteral("Prompts and Parameters"), 120, 240, 4695);
+    lblParNote = place(new QLabel(ReportNotOpened, parameters), "lblParNote", 120, 600, 4695, 735);
+    lblParNote->setWordWrap(true);
+    lblParNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblParNote->hide();
     lsvPar = place(new KeyedItemList(parameters), "lsvPar", 120, 480, 4695, 4215);
     lsvPar->setView(KeyedItemList::Details);
     lsvPar->setFullRowSelect(true);
@@ -350,6 +339,7 @@ DeskWindow *FrmProp::owner() const
 void FrmProp::Form_Load(QWidget *openerDesk)
 {
     TabStrip1->setCurrentIndex(0);
+    txtTitle->setFocus();
     DeskWindow *desk = openerDesk ? dynamic_cast<DeskWindow *>(openerDesk) : nullptr;
     if (!desk)
         desk = ActiveDesk();
@@ -360,9 +350,9 @@ void FrmProp::Form_Load(QWidget *openerDesk)
     }
     SetBusy(true);
     txtID->setText(g_PropReportID);
+    ScheduleProperties stored;
     try {
-        const int id = txtID->text().toInt();
-        const ScheduleProperties stored = ScheduleStore::Load(id);
+        stored = ScheduleStore::Load(txtID->text().toInt());
         txtTitle->setText(stored.reportTitle);
         txtPath->setText(stored.originalPath);
         cmbFolder->setEditText(stored.parent);
@@ -406,16 +396,6 @@ void FrmProp::Form_Load(QWidget *openerDesk)
             lsvPar->setSubItem(key, 1, stored.parameterValues[i]);
         }
 
-        // The file the user chose, not the cache copy.
-        m_report = g_CrApp().openReport(stored.originalPath);
-        g_CrReport = m_report;
-        if (logOn)
-            for (int t = 1; t <= m_report->tableCount(); ++t)
-                m_report->setLogOnInfo(t, QString(), QString(), stored.userName, stored.password);
-        txtDesc->setPlainText(m_report->description());
-        const bool hasParameters = m_report->parameterCount() > 0;
-        cmdSet->setEnabled(hasParameters);
-        cmdClear->setEnabled(hasParameters);
         m_loaded = true;
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
@@ -423,7 +403,39 @@ void FrmProp::Form_Load(QWidget *openerDesk)
         ShowError(error.description, int(error.number));
         return;
     }
+
+    // The row is in the boxes: what OK saves. Without its report (the file was moved, say) the
+    // schedule still runs from its cache copy, so its other fields stay editable.
+    try {
+        // The file the user chose, not the cache copy.
+        std::shared_ptr<ReportSession> report = g_CrApp().openReport(stored.originalPath);
+        g_CrReport = report;
+        if (stored.loginReq == QLatin1String("T"))
+            for (int t = 1; t <= report->tableCount(); ++t)
+                report->setLogOnInfo(t, QString(), QString(), stored.userName, stored.password);
+        txtDesc->setPlainText(report->description());
+        const bool hasParameters = report->parameterCount() > 0;
+        cmdSet->setEnabled(hasParameters);
+        cmdClear->setEnabled(hasParameters);
+        m_report = std::move(report);
+    } catch (...) {
+        const ErrorInfo error = describeError(std::current_exception());
+        showReportNotOpened();
+        SetBusy(false);
+        ShowError(error.description, int(error.number));
+        return;
+    }
     SetBusy(false);
+}
+
+void FrmProp::showReportNotOpened()
+{
+    for (QPushButton *needsReport : {cmdSet, cmdClear, cmdTest, cmdRefresh})
+        needsReport->setEnabled(false);
+    lblParNote->show();
+    const QRect list = lsvPar->geometry();
+    const int below = lblParNote->geometry().bottom() + twips::toPixels(60);
+    lsvPar->setGeometry(list.x(), below, list.width(), list.bottom() - below);
 }
 
 void FrmProp::Form_Unload()
@@ -480,11 +492,20 @@ void FrmProp::cleanUp(QObject *box)
 {
     if (box == txtTitle || box == txtSubject) {
         StripQuotes(*static_cast<QLineEdit *>(box));
-    } else if (box == txtMsg || box == txtRecForm) {
-        auto *text = static_cast<QPlainTextEdit *>(box);
-        const QString stripped = StripQuotes(text->toPlainText());
-        if (stripped != text->toPlainText())
-            text->setPlainText(stripped);
+    } else if (box == txtMsg) {
+        const QString stripped = StripQuotes(txtMsg->toPlainText());
+        if (stripped != txtMsg->toPlainText())
+            txtMsg->setPlainText(stripped);
+    } else if (box == txtRecForm) {
+        // The formula language quotes texts with double quotes; the same length keeps the cursor.
+        const QString quoted = FormulaQuotes(txtRecForm->toPlainText());
+        if (quoted == txtRecForm->toPlainText())
+            return;
+        const int position = txtRecForm->textCursor().position();
+        txtRecForm->setPlainText(quoted);
+        QTextCursor cursor = txtRecForm->textCursor();
+        cursor.setPosition(position);
+        txtRecForm->setTextCursor(cursor);
     } else if (box == txtSendTo) {
         QString text = txtSendTo->text();
         if (!text.isEmpty() && !text.endsWith(u';'))
@@ -549,14 +570,7 @@ void FrmProp::cmdTest_Click()
     cleanUp(txtRecForm);
     PrepareTestRun(*m_report, listValues(), txtRecForm->toPlainText());
     g_CrReport = m_report;
-    // A preview still open shows what it was given then; the test shows the values as they are now.
-    if (m_main)
-        if (QWidget *open = m_main->findChild<QWidget *>(QStringLiteral("frmTest"))) {
-            if (auto *frame = qobject_cast<QMdiSubWindow *>(open->parentWidget()))
-                delete frame;
-            else
-                delete open;
-        }
+    // A preview still open takes this report with the values as they are now.
     ShowPreviewWindow();
 }
 
@@ -578,9 +592,39 @@ void FrmProp::cmdRefresh_Click()
     SetBusy(false);
 }
 
+void FrmProp::showRefusal(const SaveRefusal &refusal)
+{
+    using Field = SaveRefusal::Field;
+    switch (refusal.field) {
+    case Field::Folder:
+        TabStrip1->setCurrentIndex(0);
+        cmbFolder->setFocus();
+        break;
+    case Field::Format:
+        TabStrip1->setCurrentIndex(0);
+        cmbFormat->setFocus();
+        break;
+    case Field::RunTime:
+        TabStrip1->setCurrentIndex(1);
+        msExec->setFocus();
+        break;
+    case Field::Parameters:
+        TabStrip1->setCurrentIndex(2);
+        break;
+    case Field::Formula:
+        TabStrip1->setCurrentIndex(3);
+        ShowFormulaFault(*txtRecForm, FormulaFault{refusal.text, refusal.position});
+        break;
+    case Field::SendTo:
+        TabStrip1->setCurrentIndex(5);
+        txtSendTo->setFocus();
+        break;
+    }
+}
+
 void FrmProp::cmdOk_Click()
 {
-    if (!m_loaded || !m_report) {
+    if (!m_loaded) {
         MsgBox(NotLoaded, MessageButtons::OK, MessageIcon::Exclamation);
         return;
     }
@@ -610,18 +654,16 @@ void FrmProp::cmdOk_Click()
     edited.password = txtPassword->text();
     edited.parameterValues = listValues();
 
-    if (const std::optional<QString> refusal = ScheduleStore::Check(edited, *m_report)) {
-        MsgBox(*refusal, MessageButtons::OK, MessageIcon::Exclamation);
-        if (*refusal == ScheduleStore::UnreadableRunTime) {
-            TabStrip1->setCurrentIndex(1);
-            msExec->setFocus();
-        } else {
-            TabStrip1->setCurrentIndex(2);
-        }
-        return;
-    }
     try {
-        ScheduleStore::Save(txtID->text().toInt(), edited, *m_report);
+        if (const std::optional<SaveRefusal> refusal = ScheduleStore::Check(edited, m_report.get())) {
+            MsgBox(refusal->text, MessageButtons::OK, MessageIcon::Exclamation);
+            showRefusal(*refusal);
+            return;
+        }
+        if (!ScheduleStore::Save(txtID->text().toInt(), edited, m_report.get())) {
+            MsgBox(ScheduleStore::ScheduleGone, MessageButtons::OK, MessageIcon::Exclamation);
+            return;
+        }
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         ShowError(error.description, int(error.number));

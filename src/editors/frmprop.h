@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,6 +21,7 @@ class DeskWindow;
 class FrmMain;
 class KeyedItemList;
 class ReportSession;
+struct SaveRefusal;
 
 // frmProp, "Report Properties": edits one stored single schedule (the one g_PropReportID names
 // when it opens) on six tabs: title, folder and format; frequency and run time; parameter
@@ -28,7 +30,8 @@ class ReportSession;
 //
 // One instance, a child window of the main window. The desk window it was opened from is
 // disabled until it closes. OK saves the row and its parameter rows together, or tells the user
-// why it cannot; it never saves over a schedule that did not load completely.
+// why it cannot; it never saves over a schedule whose row did not load. When only the report file
+// could not be opened, OK saves the row's fields and keeps the stored parameter values.
 class FrmProp final : public QWidget
 {
     Q_OBJECT
@@ -40,8 +43,12 @@ public:
     static constexpr int NewPackageButton = 3;
     static constexpr int PreviewButton = 5;
 
-    inline static const QString NotLoaded = QStringLiteral(
-        "The schedule could not be loaded completely, so it is not saved. Close this window with Cancel.");
+    inline static const QString NotLoaded =
+        QStringLiteral("The schedule could not be loaded, so it is not saved. Close this window with Cancel.");
+    // Shown on the Parameters tab when the row loaded but its report file did not open.
+    inline static const QString ReportNotOpened =
+        QStringLiteral("The report file could not be opened, so the parameters cannot be edited until the report "
+                       "opens. OK saves the other fields and keeps the stored parameter values.");
 
     explicit FrmProp(FrmMain *main, QWidget *parent = nullptr);
     ~FrmProp() override;
@@ -54,9 +61,9 @@ public:
 
     // The schedule it edits (txtID).
     QString reportId() const;
-    // Whether every step of the loading went through.
+    // Whether the schedule's row loaded: what OK saves.
     bool loaded() const { return m_loaded; }
-    // The report it opened from the schedule's original file.
+    // The report it opened from the schedule's original file; null when that could not be opened.
     std::shared_ptr<ReportSession> report() const { return m_report; }
 
 public slots:
@@ -81,6 +88,8 @@ private:
     QWidget *page(int index, const QString &title);
     void Form_Load(QWidget *openerDesk);
     void Form_Unload();
+    void showReportNotOpened();
+    void showRefusal(const SaveRefusal &refusal);
     void setLogOnEditable(bool editable);
     void cleanUp(QObject *box);
     void cleanUpAll();
@@ -115,6 +124,7 @@ private:
     QRadioButton *optMonthly = nullptr;
     QLineEdit *msExec = nullptr;
     // Parameters
+    QLabel *lblParNote = nullptr;
     KeyedItemList *lsvPar = nullptr;
     QPushButton *cmdSet = nullptr;
     QPushButton *cmdClear = nullptr;

@@ -1,8 +1,9 @@
 #include "editors/frmwiz.h"
 
-#include "desktop/childwindow.h"
-#include "desktop/deskwindow.h"
+#include "desktop/widgets/childwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
+#include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
 #include "editors/editoricons.h"
@@ -47,7 +48,7 @@ namespace qb {
 
 namespace {
 
-QPointer<FrmWiz> s_instance;
+SingleChildWindow<FrmWiz> s_instance;
 
 constexpr int FolderPicture = 1;
 constexpr int ReportPicture = 1;
@@ -93,37 +94,21 @@ FrmWiz::~FrmWiz() = default;
 
 FrmWiz *FrmWiz::instance()
 {
-    return s_instance.data();
+    return s_instance.window();
 }
 
 FrmWiz *FrmWiz::Open(FrmMain *main)
 {
-    if (FrmWiz *open = s_instance.data()) {
+    if (FrmWiz *open = s_instance.window()) {
         // While a Finish stores the package the wizard stays hidden; it is about to go.
-        if (open->m_finishing)
-            return open;
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
-            if (frame->isMinimized())
-                frame->showNormal();
-            if (QMdiArea *area = frame->mdiArea())
-                area->setActiveSubWindow(frame);
-        } else {
-            open->raise();
-            open->activateWindow();
-        }
+        if (!open->m_finishing)
+            s_instance.bringForward();
         return open;
     }
     auto *wizard = new FrmWiz(main);
-    s_instance = wizard;
-    if (main) {
-        QMdiSubWindow *frame = main->addChildWindow(wizard);
-        // A fixed single border and a title bar without control box.
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        frame->show();
-    } else {
-        wizard->setAttribute(Qt::WA_DeleteOnClose);
-        wizard->show();
-    }
+    // A fixed single border and a title bar without control box.
+    s_instance.show(wizard, main ? main->mdiArea() : nullptr,
+                    Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     wizard->Form_Load();
     return wizard;
 }
@@ -334,6 +319,8 @@ void FrmWiz::showStep(int number)
         m_steps[i]->setVisible(i == number - 1);
     cmdBack->setEnabled(number > 1);
     cmdSave->setText(number == 4 ? FinishCaption : NextCaption);
+    // The keyboard goes on in the step shown.
+    FocusFirstField(*m_steps[number - 1]);
 }
 
 void FrmWiz::warn(const QString &text)

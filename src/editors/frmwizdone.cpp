@@ -32,9 +32,9 @@ FrmWizDone *FrmWizDone::Open(FrmMain *main)
 {
     auto *window = new FrmWizDone;
     if (main) {
-        QMdiSubWindow *frame = main->addChildWindow(window);
         // A fixed dialog border without a control box.
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        QMdiSubWindow *frame =
+            main->addChildWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->setFixedSize(frame->sizeHint());
         frame->move(twips::toPixels(Left), twips::toPixels(Top));
         frame->show();

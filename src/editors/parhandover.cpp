@@ -1,12 +1,11 @@
 #include "editors/parhandover.h"
 
 #include "desktop/widgets/keyeditemlist.h"
-#include "engine/connection.h"
+#include "engine/packagestore.h"
 #include "engine/globals.h"
 #include "engine/reportsession.h"
 #include "engine/runreport.h"
 #include "engine/sharedprocedures.h"
-#include "engine/transaction.h"
 #include "report/parametervaluetypes.h"
 #include "report/reporterror.h"
 
@@ -43,6 +42,8 @@ QString expectedForm(int valueType)
         return QStringLiteral("a number with a point for decimals and no thousands separators, such as 1250.5");
     case T::Boolean:
         return QStringLiteral("True or False");
+    case T::Date:
+        return QStringLiteral("a date as 2024-03-05");
     case T::DateTime:
         return QStringLiteral("a date as 2024-03-05, or a date and time as 2024-03-05 14:30");
     default:
@@ -129,12 +130,10 @@ void Apply(ReportSession &report, const QString &caller, const QStringList &type
     }
 
     if (rules.writesTmpPar) {
-        Connection db;
-        Transaction transaction(db);
+        QList<StoredParameter> parameters;
         for (int i = 0; i < n; ++i)
-            db.execute(QStringLiteral("INSERT INTO tmpPar (rptName, parName, parValue) VALUES (?, ?, ?)"),
-                       {g_PkgRptKey, names[i], values[i]});
-        transaction.commit();
+            parameters.append({names[i], values[i]});
+        PackageStore().addWizardParameters(g_PkgRptKey, parameters);
     }
 
     ClearParameters(report);

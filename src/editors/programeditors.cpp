@@ -1,15 +1,13 @@
 #include "editors/programeditors.h"
 
 #include "desktop/frmmain.h"
+#include "desktop/widgets/childwindow.h"
 #include "editors/frmaddreport.h"
 #include "editors/frmpar.h"
 #include "editors/frmprop.h"
 #include "editors/frmwiz.h"
 #include "engine/enginereport.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 
 #include <memory>
 
@@ -19,19 +17,12 @@ EditorWindows ProgramEditors(FrmMain &main)
 {
     EditorWindows windows;
     // One wizard at a time: opening it again brings the open one forward as it stands.
-    auto wizard = std::make_shared<QPointer<FrmAddReport>>();
+    auto wizard = std::make_shared<SingleChildWindow<FrmAddReport>>();
     windows.scheduleWizard = [&main, wizard] {
-        if (*wizard) {
-            if (auto *frame = qobject_cast<QMdiSubWindow *>((*wizard)->parentWidget()))
-                main.mdiArea()->setActiveSubWindow(frame);
+        if (wizard->bringForward())
             return;
-        }
-        auto *window = new FrmAddReport;
-        *wizard = window;
-        QMdiSubWindow *frame = main.addChildWindow(window);
         // A fixed frame with a title only: the wizard closes by Cancel or Finish.
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        frame->show();
+        wizard->show(new FrmAddReport, main.mdiArea(), Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     };
     windows.packageWizard = [&main] { FrmWiz::Open(&main); };
     windows.scheduleProperties = [&main](QWidget *openerDesk) { FrmProp::Open(&main, openerDesk); };

@@ -1,12 +1,14 @@
 #include "editors/schedulepropertiesstore.h"
 
+#include "editors/formulacheck.h"
 #include "engine/connection.h"
 #include "engine/duetest.h"
 #include "engine/engineerror.h"
+#include "engine/exportformats.h"
 #include "engine/lookups.h"
 #include "engine/recordset.h"
 #include "engine/reportsession.h"
-#include "engine/schedulestore.h"
+#include "engine/scheduleupdates.h"
 #include "engine/transaction.h"
 #include "platform/dataprotection.h"
 
@@ -51,25 +53,55 @@ ScheduleProperties Load(int ReportID)
     return p;
 }
 
-std::optional<QString> Check(const ScheduleProperties &edited, const ReportSession &report)
+namespace {
+
+bool isFolder(const QString &name)
 {
+    // The root is no row of Folders; names compare without letter case, as the desk windows' do.
+    return name.compare(QLatin1String("Desktop"), Qt::CaseInsensitive) == 0 || GetFolderID(name) != 0;
+}
+
+bool hasRecipient(const QString &sendTo)
+{
+    return !QString(sendTo).remove(u';').trimmed().isEmpty();
+}
+
+} // namespace
+
+std::optional<SaveRefusal> Check(const ScheduleProperties &edited, const ReportSession *report)
+{
+    using Field = SaveRefusal::Field;
+    if (!isFolder(edited.parent))
+        return SaveRefusal{Field::Folder, UnknownFolder};
+    if (ExportFormats::groupOf(edited.format) == ExportFormats::Group::None)
+        return SaveRefusal{Field::Format, UnknownFormat};
     static const QRegularExpression form(QStringLiteral("^\\d\\d:\\d\\d$"));
     if (!form.match(edited.runAt).hasMatch() || !DueTest::readTime(edited.runAt).isValid())
-        return UnreadableRunTime;
-    if (edited.parameterValues.size() < report.parameterCount())
-        return ParametersNotSet;
+        return SaveRefusal{Field::RunTime, UnreadableRunTime};
+    if (report && edited.parameterValues.size() < report->parameterCount())
+        return SaveRefusal{Field::Parameters, ParametersNotSet};
+    if (const std::optional<FormulaFault> fault = FindFormulaFault(edited.selectionForm, report))
+        return SaveRefusal{Field::Formula, fault->message, fault->position};
+    if (!hasRecipient(edited.sendTo))
+        return SaveRefusal{Field::SendTo, NoRecipient};
     return std::nullopt;
 }
 
-void Save(int ReportID, const ScheduleProperties &edited, const ReportSession &report)
+bool Save(int ReportID, const ScheduleProperties &edited, const ReportSession *report)
 {
     Connection db;
+    // The transaction holds the write lock from here, so the schedule cannot go between the
+    // look and the writes.
     Transaction transaction(db);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ReportScheduler WHERE ReportID = ?"), {ReportID}).toInt() == 0)
+        return false;
     UpdateReport(db, ReportID, edited.reportTitle, edited.sendTo, edited.subject, edited.message, edited.runAt,
                  edited.frequency, edited.format, edited.selectionForm, edited.parent, edited.loginReq, edited.userName,
                  edited.password);
-    UpdateParameters(db, ReportID, report, edited.parameterValues);
+    if (report)
+        UpdateParameters(db, ReportID, *report, edited.parameterValues);
     transaction.commit();
+    return true;
 }
 
 void Refresh(int ReportID, const ReportSession &report)

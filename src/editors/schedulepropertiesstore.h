@@ -30,6 +30,23 @@ struct ScheduleProperties
     QStringList parameterValues;
 };
 
+// What keeps OK from saving: the field at fault and the text to tell the user.
+struct SaveRefusal
+{
+    enum class Field
+    {
+        Folder,
+        Format,
+        RunTime,
+        Parameters,
+        Formula,
+        SendTo
+    };
+    Field field;
+    QString text;
+    int position = 0; // for the formula: its fault's first character, from 1 (0: no place named)
+};
+
 namespace ScheduleStore {
 
 // The schedule's row and its parameter rows; the password recovered from its protected form (a
@@ -38,23 +55,37 @@ namespace ScheduleStore {
 // password's recovery raise.
 ScheduleProperties Load(int ReportID);
 
-// What keeps OK from saving, as the text to tell the user; nothing when the values may be saved.
-// A run time the scheduler could not read, and a value list shorter than the report's
-// parameters (after Clear Parameters), are refused before anything is written.
-std::optional<QString> Check(const ScheduleProperties &edited, const ReportSession &report);
+// What keeps OK from saving, in the order of the dialog's tabs; nothing when the values may be
+// saved. Refused before anything is written, because the scheduler could not use them: a folder
+// name that is no folder (no desk window would list the schedule), a format the runner does not
+// know, a run time it could not read, a value list shorter than the report's parameters (after
+// Clear Parameters), a formula the report engine refuses, no recipient. report: the report opened
+// from the schedule's file, or null when it could not be opened (its parameters are then not
+// checked, and its formula only for syntax). Errors of the folder look-up reach the caller.
+std::optional<SaveRefusal> Check(const ScheduleProperties &edited, const ReportSession *report);
 
-// Saves the row and, when the report has parameters, replaces its parameter rows by the list's
-// values, in one transaction: both land or neither. Errors reach the caller.
-void Save(int ReportID, const ScheduleProperties &edited, const ReportSession &report);
+// Saves the row and, when the report opened and has parameters, replaces its parameter rows by
+// the list's values, in one transaction: both land or neither. Without the report the stored
+// parameter rows stay as they are. False, with nothing written, when no schedule has that id any
+// more (it was deleted while the dialog was open). Errors reach the caller.
+bool Save(int ReportID, const ScheduleProperties &edited, const ReportSession *report);
 
 // Refresh: copies the schedule's report file into the cache again and stores the report's
 // selection formula as the schedule's. The copy's path is stored too, so the schedule runs the
 // copy just made. Errors reach the caller; nothing is stored when the copy fails.
 void Refresh(int ReportID, const ReportSession &report);
 
+inline const QString UnknownFolder = QStringLiteral(
+    "The Folder Name must be Desktop or the name of an existing folder: type it, or choose one with Select...");
+inline const QString UnknownFormat =
+    QStringLiteral("The Format must be one of its list: Acrobat Format (PDF), DHTML, MS Excel, MS Word or Rich Text.");
 inline const QString UnreadableRunTime = QStringLiteral("The Run Time must be a time of day as hh:mm, such as 09:30.");
 inline const QString ParametersNotSet =
     QStringLiteral("Every parameter of the report needs a value: use Set Parameters before pressing OK.");
+inline const QString NoRecipient =
+    QStringLiteral("The To box on the Email tab is empty: the schedule needs at least one recipient.");
+inline const QString ScheduleGone =
+    QStringLiteral("This schedule no longer exists: it was deleted while its properties were open. Nothing was saved.");
 
 } // namespace ScheduleStore
 

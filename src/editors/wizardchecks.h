@@ -42,8 +42,8 @@ inline const QString SetUpParametersAndFormat =
     QStringLiteral("Please set up the report parameters and specify the format of the report output.");
 inline const QString GiveUserAndPassword =
     QStringLiteral("Please provide both the username and password for the report's database connection.");
-// The time box's text that is no time reaches the steps' error handler.
-inline const QString RunAtNoTime = QStringLiteral("An error was detected. Type mismatch [13]");
+// The time box's text that is no time of day ("25:99"): the field and the form it takes.
+inline const QString RunAtNoTime = QStringLiteral("The Execution Time must be a time of day as hh:mm, such as 09:30.");
 
 std::optional<QString> Step1(const WizardEntries &entries);
 std::optional<QString> Step2(const WizardEntries &entries);

@@ -4,6 +4,7 @@
 #include "engine/programfolder.h"
 #include "engine/recordset.h"
 #include "engine/selectrows.h"
+#include "report/definitionreader.h"
 #include "report/reportcache.h"
 #include "report/reporterror.h"
 
@@ -95,6 +96,13 @@ void FillDesk(const QString &FolderName, DeskList &DeskForm, int FolderID)
 QString CacheReport(const QString &Path)
 {
     const QFileInfo source(Path);
+    if (source.exists() && !source.isFile()) {
+        try {
+            report::DefinitionReader::requireReportFile(Path);
+        } catch (const report::ReportError &e) {
+            throw EngineError(EngineError::FileNotFoundNumber, e.description());
+        }
+    }
     if (!source.isFile() || !source.isReadable())
         throw EngineError(EngineError::FileNotFoundNumber, QStringLiteral("File not found: %1").arg(Path));
 

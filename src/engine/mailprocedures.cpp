@@ -147,10 +147,11 @@ void SetMailFailureNotice(std::function<void(const QString &)> notice)
 
 QStringList SplitRecipientList(const QString &list)
 {
-    const int count = qMax(1, int(list.count(u';')));
-    QStringList recipients;
-    for (int i = 1; i <= count; ++i)
-        recipients << GetField(list, i, u';');
+    QStringList recipients = list.split(u';');
+    // Only the nothing after a final ";" is no entry; an empty one between two ";" stays, and is
+    // refused as a recipient that does not resolve.
+    if (recipients.size() > 1 && recipients.last().trimmed().isEmpty())
+        recipients.removeLast();
     return recipients;
 }
 

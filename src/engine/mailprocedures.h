@@ -53,8 +53,10 @@ template <class Box>
 void PickRecipients(Box &box);
 QString PickRecipients(const QString &boxText);
 
-// The recipients of a RecipientList: the count of ";" (at least 1) fields at ";". Lossy by design
-// (Sales;Audit gives Sales alone): SendMailFile and the packages split so.
+// The recipients of a RecipientList, as SendMailFile and the packages split it: every field at
+// ";", whether or not the last one has its ";" (Sales;Audit and Sales;Audit; both give Sales and
+// Audit). An empty field between two ";" is kept, so the mail fails on it rather than go to
+// fewer people than the list names.
 QStringList SplitRecipientList(const QString &list);
 
 // Every entry of a recipient list: each text between ";" that is not blank, trimmed, whether or

@@ -7,8 +7,10 @@
 #include "engine/engineerror.h"
 #include "engine/errorinfo.h"
 #include "engine/exportformats.h"
+#include "engine/mailprocedures.h"
 #include "engine/mainwindowseam.h"
 #include "engine/packageattachments.h"
+#include "engine/packagedestination.h"
 #include "engine/packageexportname.h"
 #include "engine/packagefrequencies.h"
 #include "engine/reportsession.h"
@@ -43,11 +45,8 @@ PackagePass::PackagePass(const RunContext &context) : m_context(context) {}
 
 int PackagePass::splitRecipients(const QString &recipients)
 {
-    const int count = qMax(1, int(recipients.count(u';')));
-    g_Recipients = QStringList(QString());
-    for (int i = 1; i <= count; ++i)
-        g_Recipients.append(GetField(recipients, i, u';'));
-    return count;
+    g_Recipients = QStringList(QString()) + SplitRecipientList(recipients);
+    return int(g_Recipients.size()) - 1;
 }
 
 bool PackagePass::run()
@@ -128,9 +127,11 @@ void PackagePass::runPackage(const QSqlRecord &package)
                                            "ORDER BY DetailID"),
                             {packageId});
     }
+    checkExports(package, details);
+    PackageExportName names(FieldText(package, "Destination"));
     for (const QSqlRecord &detail : details) {
         m_currentReport = FieldText(detail, "ReportTitle");
-        exportReport(package, detail, attachment);
+        exportReport(package, detail, names.next(FieldText(detail, "ReportFormat"), *m_currentReport), attachment);
         ++attachment;
     }
     m_currentReport.reset();
@@ -161,7 +162,26 @@ void PackagePass::runPackage(const QSqlRecord &package)
     transaction.commit();
 }
 
-void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &detail, int attachment)
+// What would leave the package without its files is found before any report runs, so that a
+// failed run leaves no stray exports: a format no group exports, a destination that cannot take
+// them.
+void PackagePass::checkExports(const QSqlRecord &package, const QList<QSqlRecord> &details)
+{
+    for (const QSqlRecord &detail : details) {
+        const QString format = FieldText(detail, "ReportFormat");
+        if (ExportFormats::groupOf(format) == ExportFormats::Group::None) {
+            m_currentReport = FieldText(detail, "ReportTitle");
+            throw EngineError(0, QStringLiteral("The format \"%1\" is not one the program exports; nothing was "
+                                                "exported and the package stays due.")
+                                     .arg(format));
+        }
+    }
+    if (!details.isEmpty())
+        PackageDestination::require(FieldText(package, "Destination"));
+}
+
+void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &detail, const QString &fileName,
+                               int attachment)
 {
     std::shared_ptr<ReportSession> report =
         m_context.engine->openReport(FieldText(detail, "ReportPath"));
@@ -182,10 +202,6 @@ void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &deta
 
     report->suppressPrompts();
     const ExportFormats::Group group = ExportFormats::groupOf(FieldText(detail, "ReportFormat"));
-    if (group == ExportFormats::Group::None)
-        return;
-    const QString fileName = PackageExportName::make(
-        FieldText(detail, "ReportFormat"), FieldText(package, "Destination"), FieldText(detail, "ReportTitle"));
     if (attachment > MaxPackageAttachments)
         throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     g_Attach[attachment] = fileName;

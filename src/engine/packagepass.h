@@ -15,8 +15,10 @@ struct RunContext;
 
 // One pass over the packages: every eligible package that is due has each of its reports
 // exported to its destination folder, is mailed when it is to be mailed, moves on by its
-// frequency and gets a success row. A package that fails gets a failure row and an alert, stays
-// due, and the pass goes on with the next package; only a failure outside the packages (the
+// frequency and gets a success row. A package that fails (a report in a format the program does
+// not export and a destination that is no writable folder among the reasons, found before
+// anything is exported) gets a failure row and an alert, stays due, and the pass goes on with
+// the next package; only a failure outside the packages (the
 // database cannot be read) ends the pass early. The pass never lets an error out and always
 // ends with Timer1 on.
 class PackagePass
@@ -48,7 +50,8 @@ private:
     // The error of a failure with the package (and its report being exported) named.
     ErrorInfo namedFailure(const QSqlRecord &package, std::exception_ptr failure) const;
     void runPackage(const QSqlRecord &package);
-    void exportReport(const QSqlRecord &package, const QSqlRecord &detail, int attachment);
+    void checkExports(const QSqlRecord &package, const QList<QSqlRecord> &details);
+    void exportReport(const QSqlRecord &package, const QSqlRecord &detail, const QString &fileName, int attachment);
     void recordFailure(const QString& id, const ErrorInfo& error) const;
 
     const RunContext &m_context;

@@ -1,6 +1,5 @@
 #include "engine/runreport.h"
 
-#include "engine/connection.h"
 #include "engine/conversions.h"
 #include "engine/engineerror.h"
 #include "engine/enginereport.h"
@@ -11,11 +10,11 @@
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
 #include "engine/runmail.h"
-#include "engine/selectrows.h"
+#include "engine/schedule.h"
+#include "engine/storedreport.h"
 #include "report/parametervaluetypes.h"
 #include "report/reporterror.h"
 
-#include <QSqlRecord>
 
 namespace qb {
 
@@ -24,12 +23,6 @@ void ClearParameters(ReportSession &report)
     const int count = report.parameterCount();
     for (int k = 1; k <= count; ++k)
         report.clearCurrentValueAndRange(k);
-}
-
-void ClearParameters()
-{
-    if (g_CrReport)
-        ClearParameters(*g_CrReport);
 }
 
 void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored)
@@ -61,48 +54,23 @@ void ApplyStoredParameter(ReportSession &report, int k, const QVariant &stored)
         report.addCurrentValue(k, *converted);
 }
 
-bool RunReport(const RunContext &context, int reportId, const QString &reportPath,
-               const QString &message, const QString &subject, const QString &sendTo,
-               const QString &format, const QString &selectionForm, const QString &userName,
-               const QString &password)
+bool RunReport(const RunContext &context, const Schedule &schedule)
 {
-    QList<QVariant> storedValues;
-    {
-        Connection db(context.connStr);
-        const auto rows = SelectRows(db, 
-            QStringLiteral("SELECT ParValue FROM ReportParameter WHERE ReportID = ? ORDER BY ParSeq"),
-            {reportId});
-        for (const QSqlRecord &row : rows)
-            storedValues.append(row.value(0));
-    }
-
-    std::shared_ptr<ReportSession> report = context.engine->openReport(reportPath);
-    *context.currentReport = report;
-
-    if (!userName.isEmpty() && !password.isEmpty()) {
-        const int tables = report->tableCount();
-        for (int t = 1; t <= tables; ++t)
-            report->setLogOnInfo(t, QString(), QString(), userName, password);
-    }
-    if (context.schedulerMode && context.mainWindow)
-        context.mainWindow->hideWindow();
-
-    ClearParameters(*report);
-    int k = 1;
-    for (const QVariant &stored : storedValues)
-        ApplyStoredParameter(*report, k++, stored);
+    std::shared_ptr<ReportSession> report =
+        PrepareStoredReport(StoredReport::of(schedule), *context.engine, context.currentReport, [&] {
+            if (context.schedulerMode && context.mainWindow)
+                context.mainWindow->hideWindow();
+        });
 
     report->suppressPrompts();
-    if (!selectionForm.isEmpty())
-        report->setRecordSelectionFormula(selectionForm);
 
-    const ExportFormats::Group group = ExportFormats::groupOf(format);
+    const ExportFormats::Group group = ExportFormats::groupOf(schedule.format);
     switch (group) {
     case ExportFormats::Group::Pdf:
     case ExportFormats::Group::RichText:
     case ExportFormats::Group::Excel:
     case ExportFormats::Group::Word:
-        report->exportToMail(ExportFormats::formatType(group), sendTo, subject, message);
+        report->exportToMail(ExportFormats::formatType(group), schedule.sendTo, schedule.subject, schedule.message);
         if (context.processEvents)
             context.processEvents();
         return true;
@@ -112,7 +80,7 @@ bool RunReport(const RunContext &context, int reportId, const QString &reportPat
         report->exportToFile(ExportFormats::formatType(group), fileName);
         if (context.pause)
             context.pause(1);
-        const bool sent = context.mail->SendMailFile(message, subject, sendTo, fileName);
+        const bool sent = context.mail->SendMailFile(schedule.message, schedule.subject, schedule.sendTo, fileName);
         if (context.processEvents)
             context.processEvents();
         return sent;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/engineerror.h"
+
 #include <QDateTime>
-#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
@@ -11,6 +12,7 @@ namespace qb {
 
 struct ErrorInfo;
 struct RunContext;
+struct Schedule;
 
 // One pass over the single schedules: every eligible schedule that is due is run, moved on by
 // its frequency and recorded. A schedule that fails, or that is due but not exported or not
@@ -20,19 +22,20 @@ struct RunContext;
 class SchedulePass
 {
 public:
-    // Runs one due schedule row; by default RunReport with the row's columns.
-    using Runner = std::function<bool(const RunContext &, const QSqlRecord &schedule)>;
+    // Runs one due schedule; by default RunReport.
+    using Runner = std::function<bool(const RunContext &, const Schedule &schedule)>;
 
     explicit SchedulePass(const RunContext &context, Runner runner = {});
     void run();
 
-    static bool runScheduleRow(const RunContext &context, const QSqlRecord &schedule);
+    static bool runSchedule(const RunContext &context, const Schedule &schedule);
+    // Why a run that returned false sent nothing: a format that no export knows, or the mail of
+    // the export that was not sent (with the mail's own reason when it is known).
+    static EngineError notRunError(const RunContext &context, const Schedule &schedule);
 
 private:
-    void runRow(const QSqlRecord& row, const QDateTime& stamp);
-    [[noreturn]] void notRun(const QSqlRecord& row) const;
-    void recordRun(const QVariant& id, const QString& ranFor, const QString& nextRun,
-                   const QDateTime& stamp) const;
+    void runCandidate(qint64 id, const QDate &today, const QDateTime &stamp);
+    void runRow(const Schedule &schedule, const QDateTime &stamp);
     void recordFailure(const QVariant& id, const QDateTime& stamp, const ErrorInfo& error) const;
 
     const RunContext &m_context;

@@ -660,13 +660,25 @@ private:
 
 } // namespace
 
-ReportDefinition DefinitionReader::readFile(const QString& path, const QString& baseFolder)
+void DefinitionReader::requireReportFile(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (info.isFile())
+        return;
+    if (!info.exists())
         throw ReportError(
             ReportError::FileNotFound,
             QStringLiteral("File not found: the report file \"%1\" does not exist.").arg(path));
+    throw ReportError(ReportError::FileNotFound,
+                      QStringLiteral("\"%1\" is not a report file: it is %2.")
+                          .arg(path, info.isDir() ? QStringLiteral("a folder")
+                                                  : QStringLiteral("a device or another special file")));
+}
+
+ReportDefinition DefinitionReader::readFile(const QString& path, const QString& baseFolder)
+{
+    QFile file(path);
+    requireReportFile(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(ReportError::FileNotFound,
                           QStringLiteral("The report file \"%1\" cannot be read: %2.")

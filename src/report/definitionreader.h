@@ -20,6 +20,10 @@ public:
     // resolve relative paths.
     static ReportDefinition readData(const QByteArray& data, const QString& fileName,
                                      const QString& baseFolder = {});
+    // FileNotFound unless the path names a regular file (or a link to one): a missing path
+    // "does not exist"; a folder or a device is there but "is not a report file", which is what
+    // the one who typed it needs to hear.
+    static void requireReportFile(const QString& path);
 };
 
 } // namespace qb::report

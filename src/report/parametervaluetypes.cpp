@@ -168,6 +168,15 @@ std::optional<double> storedNumber(const QString& text)
     return v;
 }
 
+// A date is stored as the date alone: a time of day would be dropped without a word.
+std::optional<QDate> storedDate(const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
 std::optional<QDateTime> storedDateTime(const QString& text)
 {
     const QString t = text.trimmed();
@@ -190,6 +199,7 @@ std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& sto
     switch (valueType) {
     case Number:
     case Boolean:
+    case Date:
     case Text:
     case DateTime:
         break;
@@ -221,6 +231,10 @@ std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& sto
             return *n != 0.0;
         break;
     }
+    case Date:
+        if (auto d = storedDate(text))
+            return *d;
+        break;
     case DateTime:
         if (auto dt = storedDateTime(text))
             return *dt;

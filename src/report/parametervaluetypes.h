@@ -24,14 +24,15 @@ bool isParameterValueType(int code);
 QString parameterValueTypeName(int code);
 
 // Converts a stored value (normally text) by a parameter's value-type code: 7 a double, 9 a
-// Boolean ("True"/"False" in any case, or a number, zero false), 12 the text, 16 a date-time, 22
-// the value unconverted. Returns no value for any other code (10 included): such a parameter is
+// Boolean ("True"/"False" in any case, or a number, zero false), 10 a date, 12 the text, 16 a
+// date-time, 22 the value unconverted. Returns no value for any other code: such a parameter is
 // given nothing. Throws ReportError TypeMismatch when the text does not convert, and
 // InvalidUseOfNull for a null value of a converted code.
 // Stored values are read by one fixed rule, never by the locale: the editor and the scheduler may
 // run under different locales, and a text one writes must mean the same to the other. Numbers
-// take "." as the decimal point and no group separators; dates and date-times are ISO 8601
-// (2024-03-05, 2024-03-05 14:30, 2024-03-05T14:30:00, seconds and milliseconds optional).
+// take "." as the decimal point and no group separators; a date is 2024-03-05 alone; date-times
+// are ISO 8601 (2024-03-05, 2024-03-05 14:30, 2024-03-05T14:30:00, seconds and milliseconds
+// optional).
 std::optional<QVariant> ConvertParameterValue(int valueType, const QVariant& stored);
 
 // A value as the text ConvertParameterValue reads back the same, whatever the locale.

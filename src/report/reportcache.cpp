@@ -1,5 +1,6 @@
 #include "report/reportcache.h"
 
+#include "report/definitionreader.h"
 #include "report/reporterror.h"
 
 #include <QDir>
@@ -59,7 +60,8 @@ QByteArray withBaseFolder(const QByteArray& definition, const QString& folder)
 void writeCacheCopy(const QString& sourcePath, const QString& targetPath)
 {
     QFile source(sourcePath);
-    if (!QFileInfo(sourcePath).isFile() || !source.open(QIODevice::ReadOnly))
+    DefinitionReader::requireReportFile(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
         throw ReportError(ReportError::FileNotFound,
                           QStringLiteral("File not found: the report file \"%1\" cannot be read.")
                               .arg(sourcePath));

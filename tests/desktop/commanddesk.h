@@ -42,6 +42,7 @@ class RecordingDeskHost final : public qb::DeskHost
 public:
     QStringList calls;
     qb::DeskPopup popup;
+    qb::HistorySelection historyNode;
     std::vector<std::unique_ptr<CommandDesk>> opened;
 
     qb::DeskWindow *openDeskWindow(const QString &folderId) override
@@ -54,10 +55,10 @@ public:
     void scheduleWizard() override { calls << QStringLiteral("scheduleWizard"); }
     void packageWizard() override { calls << QStringLiteral("packageWizard"); }
     void previewSchedule(int reportId) override { calls << QStringLiteral("preview %1").arg(reportId); }
-    void previewPackageReport() override { calls << QStringLiteral("mnubtcRun"); }
-    void deletePackageSelection() override { calls << QStringLiteral("mnubtcDelSel"); }
+    void showPreview() override { calls << QStringLiteral("showPreview"); }
     void history() override { calls << QStringLiteral("history"); }
-    void design() override { calls << QStringLiteral("design"); }
+    qb::HistorySelection selectedHistoryNode() const override { return historyNode; }
+    void reloadHistory() override { calls << QStringLiteral("reloadHistory"); }
     void options() override { calls << QStringLiteral("options"); }
     void help() override { calls << QStringLiteral("help"); }
     void showPopup(const qb::DeskPopup &shown, const QPoint &) override

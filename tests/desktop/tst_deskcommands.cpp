@@ -229,47 +229,61 @@ private slots:
         QVERIFY(d.list().contains(ScheduleItemKey(first)));
     }
 
+    // A package's and a package report's Preview and Delete run the package commands themselves;
+    // only the schedule's preview goes to the main window.
     void previewAndDeleteFollowTheSelectedKind_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("previewCall");
-        QTest::addColumn<QString>("deleteCall");
-        QTest::newRow("nothing selected") << 0 << QString() << QString();
-        QTest::newRow("schedule") << int(DeskWindow::DeskIconSchedule) << QStringLiteral("preview %1") << QString();
-        QTest::newRow("folder") << int(DeskWindow::DeskIconFolder) << QString() << QString();
-        QTest::newRow("package") << int(DeskWindow::DeskIconPackage) << QString() << QStringLiteral("mnubtcDelSel");
+        QTest::addColumn<QString>("previewBox"); // the start of the box the preview shows
+        QTest::addColumn<QString>("deleteQuestion");
+        const QString scheduleQuestion = QStringLiteral("Delete the 'Monthly' report?");
+        const QString folderQuestion = QStringLiteral("Delete the 'Sales' folder and all its contents?");
+        QTest::newRow("nothing selected") << 0 << QString() << QString() << QString();
+        QTest::newRow("schedule") << int(DeskWindow::DeskIconSchedule) << QStringLiteral("preview %1") << QString()
+                                  << scheduleQuestion;
+        QTest::newRow("folder") << int(DeskWindow::DeskIconFolder) << QString() << QString() << folderQuestion;
+        QTest::newRow("package") << int(DeskWindow::DeskIconPackage) << QString() << QString()
+                                 << QStringLiteral("Delete the current batch? All scheduled reports will be deleted.");
+        // Its report file is not there: the package report preview's standard error box.
         QTest::newRow("report of a package")
-            << int(DeskWindow::DeskIconPackageReport) << QStringLiteral("mnubtcRun") << QStringLiteral("mnubtcDelSel");
+            << int(DeskWindow::DeskIconPackageReport) << QString() << QStringLiteral("Quillbay encountred an error. ")
+            << QStringLiteral("Remove the current report from the batch?");
     }
     void previewAndDeleteFollowTheSelectedKind()
     {
         QFETCH(int, kind);
         QFETCH(QString, previewCall);
-        QFETCH(QString, deleteCall);
+        QFETCH(QString, previewBox);
+        QFETCH(QString, deleteQuestion);
         Desktop d;
         d.db.schedule(QStringLiteral("Monthly"));
         const int second = d.db.schedule(QStringLiteral("Monthly"));
         const int package = d.db.package(QStringLiteral("Month end"));
+        const int report = d.db.packageReport(package, QStringLiteral("1>Sales"), QStringLiteral("/reports/gone.rpt"));
         d.listRoot();
-        d.list().addItem(PackageReportItemKey(3, QStringLiteral("1>Sales")), QStringLiteral("1>Sales"),
+        d.list().addItem(PackageReportItemKey(report, QStringLiteral("1>Sales")), QStringLiteral("1>Sales"),
                          DeskWindow::DeskIconPackageReport);
         const QHash<int, QString> keys{
             {DeskWindow::DeskIconSchedule, ScheduleItemKey(second)},
             {DeskWindow::DeskIconFolder, FolderItemKey(QStringLiteral("Sales"), d.sales)},
             {DeskWindow::DeskIconPackage, PackageItemKey(package)},
-            {DeskWindow::DeskIconPackageReport, PackageReportItemKey(3, QStringLiteral("1>Sales"))}};
+            {DeskWindow::DeskIconPackageReport, PackageReportItemKey(report, QStringLiteral("1>Sales"))}};
         d.list().select(keys.value(kind));
         d.desk.ComAction(DeskActPreview);
         if (previewCall.contains(QLatin1String("%1")))
             previewCall = previewCall.arg(second);
         QCOMPARE(d.host.calls, previewCall.isEmpty() ? QStringList() : QStringList{previewCall});
+        const QStringList previewBoxes = d.fx.prompts().messageTexts();
+        QCOMPARE(previewBoxes.size(), previewBox.isEmpty() ? 0 : 1);
+        if (!previewBox.isEmpty())
+            QVERIFY2(previewBoxes.first().startsWith(previewBox), qPrintable(previewBoxes.first()));
         d.host.calls.clear();
-        if (kind == DeskWindow::DeskIconSchedule || kind == DeskWindow::DeskIconFolder)
-            d.fx.prompts().queueAnswer(MessageAnswer::No);
+        d.fx.prompts().queueAnswer(MessageAnswer::No);
         d.desk.ComAction(DeskActDelete);
-        QCOMPARE(d.host.calls, deleteCall.isEmpty() ? QStringList() : QStringList{deleteCall});
-        QCOMPARE(d.fx.prompts().messageTexts().size(),
-                 (kind == DeskWindow::DeskIconSchedule || kind == DeskWindow::DeskIconFolder) ? 1 : 0);
+        QVERIFY(d.host.calls.isEmpty());
+        QCOMPARE(d.fx.prompts().messageTexts().mid(previewBoxes.size()),
+                 deleteQuestion.isEmpty() ? QStringList() : QStringList{deleteQuestion});
         QVERIFY(!d.fx.busy().screenBusy());
     }
 
@@ -284,8 +298,12 @@ private slots:
         QTest::newRow("first separator") << 5 << none << none;
         QTest::newRow("second separator") << 8 << none << none;
         QTest::newRow("History") << 9 << QStringList{"history"} << none;
-        QTest::newRow("Design") << 10 << QStringList{"design"}
-                                << QStringList{"Remember to refresh the report for changes to be carried through"};
+        // The Design command itself: with nothing selected, after its notice, the error box.
+        QTest::newRow("Design") << 10 << none
+                                << QStringList{"Remember to refresh the report for changes to be carried through",
+                                               "Quillbay encountred an error. Either BOF or EOF is True, or the current "
+                                               "record has been deleted. Requested operation requires a current "
+                                               "record. [3021]"};
         QTest::newRow("Options") << 11 << QStringList{"options"} << none;
         QTest::newRow("Help") << 12 << QStringList{"help"} << none;
         QTest::newRow("unknown") << 99 << none << none;

@@ -1,3 +1,4 @@
+#include "commanddesk.h"
 #include "exportreading.h"
 #include "mailtestsupport.h"
 #include "packagerows.h"
@@ -46,6 +47,7 @@ class PackageCommandsTest : public QObject
     std::unique_ptr<PackageRows> db;
     std::unique_ptr<mail::test::SmtpServer> smtp;
     std::vector<std::unique_ptr<TestDesk>> desks;
+    RecordingDeskHost host;
 
     TestDesk *desk(int index, const QString &caption = u"Desktop"_qs)
     {
@@ -176,7 +178,7 @@ private slots:
         db->addValues(package, orders, kOrdersValues);
         db->addReport(package, u"2>regions"_qs, db->example(u"regions.rpt"_qs), format);
 
-        PackageRunNow::fromDesk(deskOnPackage(package));
+        PackageRunNow::fromDesk(deskOnPackage(package), host);
 
         QCOMPARE(home->prompts().messageTexts(), QStringList{u"Package executed successfully!"_qs});
         QCOMPARE(home->prompts().shown().at(0).icon, MessageIcon::Information);
@@ -218,7 +220,7 @@ private slots:
 
     void executeDeletedPackageSaysSo()
     {
-        PackageRunNow::fromDesk(deskOnPackage(99));
+        PackageRunNow::fromDesk(deskOnPackage(99), host);
         QCOMPARE(home->prompts().messageTexts(),
                  QStringList{u"The package no longer exists. It may have been deleted since the list was shown."_qs});
         QVERIFY(history().isEmpty());
@@ -237,7 +239,7 @@ private slots:
         db->addReport(package, u"1>orders"_qs, db->example(u"orders.rpt"_qs), u"PDF"_qs);
         db->addReport(package, u"2>gone"_qs, db->example(u"gone.rpt"_qs), u"PDF"_qs);
 
-        PackageRunNow::fromDesk(deskOnPackage(package));
+        PackageRunNow::fromDesk(deskOnPackage(package), host);
 
         const QStringList rows = history();
         QCOMPARE(rows.size(), 1);
@@ -280,6 +282,34 @@ private slots:
             QCOMPARE(request.file, db->out(u"regions.pdf"_qs));
             QCOMPARE(request.verb, u"open"_qs);
         }
+        QVERIFY(home->prompts().messageTexts().isEmpty());
+    }
+
+    // One report twice in a package: each entry opens its own export, from either window.
+    void viewOutputOfOneReportTwiceOpensEachFile()
+    {
+        PackageRows::Package p;
+        p.recipients = u"N/A"_qs;
+        const int package = db->addPackage(p);
+        const int first = db->addReport(package, u"1>orders"_qs, db->example(u"orders.rpt"_qs), u"PDF"_qs);
+        db->addValues(package, first, kOrdersValues);
+        const int second = db->addReport(package, u"2>orders"_qs, db->example(u"orders.rpt"_qs), u"PDF"_qs);
+        db->exec(u"UPDATE ReportBatch SET NextRunDate = '2024-03-05'"_qs);
+        QVERIFY(PackagePass(ProgramRunContext()).run());
+        QCOMPARE(g_Attach[1], db->out(u"orders.pdf"_qs));
+        QCOMPARE(g_Attach[2], db->out(u"orders (2).pdf"_qs));
+
+        const QList<std::pair<int, QString>> items{{first, u"1>orders"_qs}, {second, u"2>orders"_qs}};
+        PackageOutput::fromDesk(deskOnReport(2, items, second));
+        PackageOutput::fromDesk(deskOnReport(2, items, first));
+        PackageOutput::fromHistory(memberNode(package, second, u"2>orders"_qs));
+        QStringList opened;
+        for (const ShellRequest &request : home->shell().requests())
+            opened << request.file;
+        QCOMPARE(opened, (QStringList{db->out(u"orders (2).pdf"_qs), db->out(u"orders.pdf"_qs),
+                                      db->out(u"orders (2).pdf"_qs)}));
+        for (const QString &file : opened)
+            QVERIFY(QFileInfo::exists(file));
         QVERIFY(home->prompts().messageTexts().isEmpty());
     }
 
@@ -336,11 +366,11 @@ private slots:
             }
             return values;
         };
-        PackageReportPreview::fromDesk(deskOnReport(2, {{orders, u"1>orders"_qs}}, orders));
+        PackageReportPreview::fromDesk(deskOnReport(2, {{orders, u"1>orders"_qs}}, orders), host);
         QVERIFY(g_CrReport);
         QCOMPARE(currentValues(), fields);
         g_CrReport.reset();
-        PackageReportPreview::fromHistory(memberNode(package, orders, u"1>orders"_qs));
+        PackageReportPreview::fromHistory(memberNode(package, orders, u"1>orders"_qs), host);
         QVERIFY(g_CrReport);
         QCOMPARE(currentValues(), fields);
         QVERIFY(home->prompts().messageTexts().isEmpty());
@@ -357,14 +387,14 @@ private slots:
         const int gone = db->addReport(package, u"4>gone"_qs, db->example(u"gone.rpt"_qs), u"PDF"_qs);
 
         // Without parameter fields it opens; its stored row is left alone.
-        PackageReportPreview::fromHistory(memberNode(package, regions, u"2>regions"_qs));
+        PackageReportPreview::fromHistory(memberNode(package, regions, u"2>regions"_qs), host);
         QVERIFY(g_CrReport);
         QCOMPARE(g_CrReport->title(), u"Sales by Region"_qs);
         QVERIFY(home->prompts().messageTexts().isEmpty());
 
         // A value its field does not take, a file that is not there: the standard error box.
-        PackageReportPreview::preview(bad);
-        PackageReportPreview::preview(gone);
+        PackageReportPreview::preview(bad, host);
+        PackageReportPreview::preview(gone, host);
         const QStringList boxes = home->prompts().messageTexts();
         QCOMPARE(boxes.size(), 2);
         QVERIFY2(boxes[0].startsWith(u"Quillbay encountred an error. "_qs) && boxes[0].endsWith(u"[13]"_qs),
@@ -375,7 +405,7 @@ private slots:
 
         // A report deleted after the list was shown: nothing at all.
         g_CrReport.reset();
-        PackageReportPreview::preview(9999);
+        PackageReportPreview::preview(9999, host);
         QVERIFY(!g_CrReport);
         QCOMPARE(home->prompts().messageTexts().size(), 2);
     }
@@ -585,7 +615,7 @@ private slots:
 
         // A report: its values go, the others' stay; the package keeps its row.
         home->prompts().queueAnswer(yes ? Answer::Yes : Answer::No);
-        PackageDeletion::fromHistory(memberNode(package, third, u"3>orders"_qs));
+        PackageDeletion::fromHistory(memberNode(package, third, u"3>orders"_qs), host);
         QCOMPARE(home->prompts().messageTexts().last(), u"Remove the current report from the batch?"_qs);
         QStringList expected{u"b"_qs, u"d"_qs + QString::number(orders), u"d"_qs + QString::number(regions)};
         if (!yes)
@@ -597,7 +627,7 @@ private slots:
 
         // The package, after a question that counts its reports.
         home->prompts().queueAnswer(yes ? Answer::Yes : Answer::No);
-        PackageDeletion::fromHistory(packageNode(package, 3));
+        PackageDeletion::fromHistory(packageNode(package, 3), host);
         QCOMPARE(home->prompts().messageTexts().last(),
                  u"Delete the current batch? All 3 scheduled reports will be deleted."_qs);
         QCOMPARE(packageRows(package).isEmpty(), yes);
@@ -611,9 +641,9 @@ private slots:
         const QStringList before = packageRows(package);
         db->exec(u"CREATE TRIGGER refuse BEFORE DELETE ON ReportBatchPar BEGIN SELECT RAISE(ABORT, 'locked'); END"_qs);
         home->prompts().queueAnswer(Answer::Yes);
-        PackageDeletion::fromHistory(packageNode(package, 2));
+        PackageDeletion::fromHistory(packageNode(package, 2), host);
         home->prompts().queueAnswer(Answer::Yes);
-        PackageDeletion::fromHistory(memberNode(package, orders, u"1>orders"_qs));
+        PackageDeletion::fromHistory(memberNode(package, orders, u"1>orders"_qs), host);
         QCOMPARE(packageRows(package), before);
         const QStringList boxes = home->prompts().messageTexts();
         QCOMPARE(boxes.size(), 4);

@@ -1,4 +1,6 @@
+#include "desktop/commands/packagereportpreview.h"
 #include "desktop/frmmain.h"
+#include "desktop/maindeskhost.h"
 #include "desktop/frmtest.h"
 #include "desktop/reportpreview.h"
 #include "engine/engineerror.h"
@@ -42,11 +44,13 @@ QStringList shownLines(const ReportViewer *viewer)
     return lines;
 }
 
-// What rptrun prints for the report with these values by position and this formula, without
-// its heading line.
+// What rptrun prints for the report with these values by position and this formula (none: the
+// report's own), without its heading line.
 QStringList rptrunLines(const QString &report, const QStringList &values, const QString &formula)
 {
-    QStringList args{report, QStringLiteral("-f"), formula};
+    QStringList args{report};
+    if (!formula.isEmpty())
+        args << QStringLiteral("-f") << formula;
     for (const QString &value : values)
         args << QStringLiteral("-p") << value;
     QProcess rptrun;
@@ -84,8 +88,8 @@ class TestReportPreview : public QObject
     Q_OBJECT
 
 private slots:
-    // The preview shows the report as the schedule stores it: the same rows rptrun prints for
-    // the same values by position and the same formula.
+    // The preview shows the report as the schedule stores it and as its run sends it: the same
+    // rows rptrun prints for the same values by position and the same formula.
     void showsTheStoredSchedule_data()
     {
         QTest::addColumn<QString>("report");
@@ -95,9 +99,11 @@ private slots:
         QTest::newRow("three values and a formula") << "orders.rpt" << QStringList{"500", "True", "North"}
                                                     << "{Customers.Region} = {?Region} and {Orders.Amount} < 3000"
                                                     << "REPORT VIEWER - ORDERS BY CUSTOMER";
-        QTest::newRow("an empty formula replaces the report's")
+        QTest::newRow("an empty formula keeps the report's own")
             << "orders.rpt" << QStringList{"0", "False", "North"} << ""
             << "REPORT VIEWER - ORDERS BY CUSTOMER";
+        QTest::newRow("no stored value: the report's defaults")
+            << "orders.rpt" << QStringList() << "" << "REPORT VIEWER - ORDERS BY CUSTOMER";
         QTest::newRow("values of a report without parameters are passed over")
             << "regions.rpt" << QStringList{"1", "2"} << ""
             << "REPORT VIEWER - SALES BY REGION";
@@ -126,8 +132,9 @@ private slots:
         const QStringList shown = shownLines(viewer);
         QVERIFY(shown.size() > 3);
         QCOMPARE(shown, rptrunLines(example(report), report == u"orders.rpt" ? values : QStringList(), formula));
-        if (report == u"orders.rpt" && formula.isEmpty())
-            QVERIFY(shown.join(u'\n').contains(u"\tSouth\t"));
+        // The report's own formula picks the stored region.
+        if (report == u"orders.rpt" && formula.isEmpty() && !values.isEmpty())
+            QVERIFY(!shown.join(u'\n').contains(u"\tSouth\t"));
         QVERIFY(!fx.busy().screenBusy());
     }
 
@@ -155,30 +162,73 @@ private slots:
         QCOMPARE(fx.preview()->viewer()->size(), QSize(680, 360));
     }
 
-    void showingItAgainKeepsItsReport()
+    // A second preview while the first is open shows the report asked for (its rows and caption)
+    // in the open window, where the user left it. A preview lies inside the visible part of the
+    // main window's area, also in a main window smaller than the preview's designed size.
+    void anotherPreviewShowsItsReport_data()
     {
+        QTest::addColumn<bool>("packageReport");
+        QTest::newRow("schedule preview") << false;
+        QTest::newRow("package Run Report") << true;
+    }
+    void anotherPreviewShowsItsReport()
+    {
+        QFETCH(bool, packageReport);
         Fixture fx;
+        fx.main().resize(700, 480);
+        fx.main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fx.main()));
+        MainDeskHost host(fx.main());
         StoredSchedule orders;
         orders.values = {QStringLiteral("500")};
         StoredSchedule regions;
         regions.reportPath = example(QStringLiteral("regions.rpt"));
         const int ordersId = orders.insert();
         const int regionsId = regions.insert();
-        PreviewReport(ordersId);
-        const QStringList first = shownLines(fx.preview()->viewer());
+        execute(QStringLiteral("INSERT INTO ReportBatch (ReportID, BatchName) VALUES (1, 'Month end')"));
+        execute(QStringLiteral("INSERT INTO ReportBatchDtls (DetailID, ReportID, ReportTitle, ReportPath) VALUES "
+                               "(1, 1, '1>orders', ?), (2, 1, '2>regions', ?)"),
+                {orders.reportPath, regions.reportPath});
+        execute(QStringLiteral("INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (1, 1, '500')"));
+        const auto preview = [&](bool first) {
+            if (packageReport)
+                PackageReportPreview::preview(first ? 1 : 2, host);
+            else
+                PreviewReport(first ? ordersId : regionsId);
+        };
+        const auto inside = [&] {
+            const QRect room = fx.main().mdiArea()->viewport()->rect();
+            const QRect frame = fx.children().constFirst()->geometry();
+            return room.contains(frame) ? QString() : QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                           .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                           .arg(frame.height()).arg(room.width()).arg(room.height());
+        };
 
-        PreviewReport(regionsId);
-        QCOMPARE(fx.children().size(), 1);
+        preview(true);
+        QVERIFY(fx.preview());
         QCOMPARE(fx.preview()->windowTitle(), QStringLiteral("REPORT VIEWER - ORDERS BY CUSTOMER"));
-        QCOMPARE(shownLines(fx.preview()->viewer()), first);
-        QCOMPARE(g_CrReport->title(), QStringLiteral("Sales by Region"));
+        QVERIFY2(inside().isEmpty(), qPrintable(inside()));
+        const QStringList first = shownLines(fx.preview()->viewer());
+        QMdiSubWindow *frame = fx.children().constFirst();
+        frame->setGeometry(20, 10, 500, 300);
 
-        // Closed, it opens again on the report that is current now.
-        fx.children().constFirst()->close();
+        preview(false);
+        QCOMPARE(fx.children().size(), 1);
+        QCOMPARE(fx.children().constFirst(), frame);
+        QCOMPARE(fx.preview()->windowTitle(), QStringLiteral("REPORT VIEWER - SALES BY REGION"));
+        const QStringList second = shownLines(fx.preview()->viewer());
+        QVERIFY(!second.isEmpty());
+        QVERIFY(second != first);
+        QCOMPARE(frame->geometry(), QRect(20, 10, 500, 300));
+        QVERIFY(fx.prompts().messageTexts().isEmpty());
+
+        // Closed, it opens again on the report that is current now, inside the area.
+        frame->close();
         QTRY_VERIFY(!fx.preview());
         ShowPreviewWindow();
         QCOMPARE(fx.children().size(), 1);
         QCOMPARE(fx.preview()->windowTitle(), QStringLiteral("REPORT VIEWER - SALES BY REGION"));
+        QVERIFY2(inside().isEmpty(), qPrintable(inside()));
     }
 
     void preparationFailures_data()
@@ -189,8 +239,6 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::newRow("no such schedule") << "" << QStringList() << "Either BOF or EOF is True" << 3021;
         QTest::newRow("report file missing") << "gone.rpt" << QStringList() << "gone.rpt" << 53;
-        QTest::newRow("no stored value for the report's parameters")
-            << "orders.rpt" << QStringList() << "no value for the parameter MinAmount" << 94;
         QTest::newRow("more values than parameters") << "pg-sales.rpt" << QStringList{"1", "2"} << "field 2" << 9;
         QTest::newRow("a value that is no number") << "orders.rpt" << QStringList{"lots"} << "Type mismatch" << 13;
     }

@@ -7,10 +7,10 @@
 #include "engine/engineerror.h"
 #include "engine/lookups.h"
 #include "engine/programfolder.h"
+#include "engine/schedule.h"
 #include "scheduletestsupport.h"
 #include "testprogramfolder.h"
 
-#include <QSqlRecord>
 #include <QtTest>
 
 using namespace qb;
@@ -100,17 +100,22 @@ private slots:
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("mails");
+        QTest::addColumn<int>("number");
         QTest::newRow("exported and mailed")
             << "orders.rpt"
             << "Acrobat Format (PDF)"
-            << "Schedule executed successfully" << int(MessageIcon::Information) << "Success|None" << 1;
+            << "Schedule executed successfully" << int(MessageIcon::Information) << "Success|None" << 1 << 0;
         QTest::newRow("report file missing")
             << "missing.rpt"
             << "Acrobat Format (PDF)"
-            << "An error was encountered. " << int(MessageIcon::Exclamation) << "Failure|" << 0;
-        QTest::newRow("format no export knows") << "orders.rpt"
-                                                << "Adobe PDF"
-                                                << "" << 0 << "" << 0;
+            << "An error was encountered. " << int(MessageIcon::Exclamation) << "Failure|" << 0 << 53;
+        // A run that sends nothing is never silent: the failure row and box say why, as the pass's
+        // row and alert do.
+        QTest::newRow("format no export knows")
+            << "orders.rpt"
+            << "Adobe PDF"
+            << "An error was encountered. The format \"Adobe PDF\" is not one the program exports"
+            << int(MessageIcon::Exclamation) << "Failure|The format \"Adobe PDF\"" << 0 << 0;
     }
     void runNowFromTheDesk()
     {
@@ -120,6 +125,7 @@ private slots:
         QFETCH(int, icon);
         QFETCH(QString, status);
         QFETCH(int, mails);
+        QFETCH(int, number);
         Fixture fx;
         StoredSchedule schedule;
         schedule.reportPath = report == u"missing.rpt" ? fx.file(report) : CacheReport(example(report));
@@ -144,8 +150,8 @@ private slots:
             QCOMPARE(rows.size(), 1);
             QVERIFY2(rows[0].startsWith(status), qPrintable(rows[0]));
             QVERIFY(rows[0].endsWith(u"|2024-03-05 10:00:00"));
-            if (status == u"Failure|")
-                QVERIFY(shown[0].text.contains(rows[0].section(u'|', 1, 1) + QStringLiteral(" [53]")));
+            if (status.startsWith(u"Failure|"))
+                QVERIFY(shown[0].text.contains(rows[0].section(u'|', 1, 1) + QStringLiteral(" [%1]").arg(number)));
         }
         // A run now never moves the schedule on and never alerts.
         QCOMPARE(tableRows(QStringLiteral("SELECT NextRun FROM ReportScheduler WHERE ReportID = ?"), {id}),
@@ -164,8 +170,8 @@ private slots:
         const int first = schedule.insert();
         const int second = schedule.insert();
         QList<int> ran;
-        const RunScheduleNow::Runner runner = [&](const QSqlRecord &row) {
-            ran << row.value(QStringLiteral("ReportID")).toInt();
+        const RunScheduleNow::Runner runner = [&](const Schedule &schedule) {
+            ran << int(schedule.id);
             return true;
         };
         fx.desk.addSchedule(first, schedule.title);
@@ -217,8 +223,8 @@ private slots:
         bool busyWhileRunning = false;
         int reloads = 0;
         const auto reload = [&] { ++reloads; };
-        RunScheduleNow([&](const QSqlRecord &row) {
-            ran << row.value(QStringLiteral("ReportID")).toInt();
+        RunScheduleNow([&](const Schedule &schedule) {
+            ran << int(schedule.id);
             busyWhileRunning = fx.busy().screenBusy();
             return true;
         }).fromHistory(selected, reload);
@@ -246,7 +252,7 @@ private slots:
         Fixture fx;
         const int id = StoredSchedule().insert();
         int reloads = 0;
-        RunScheduleNow([](const QSqlRecord &) -> bool {
+        RunScheduleNow([](const Schedule &) -> bool {
             throw EngineError(2002, QStringLiteral("Log-on refused"));
         }).fromHistory(node(HistoryNodeKind::Schedule, id, QStringLiteral("%1: Orders").arg(id)), [&] { ++reloads; });
         QCOMPARE(fx.prompts().messageTexts(),

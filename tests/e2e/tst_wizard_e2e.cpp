@@ -1,4 +1,4 @@
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "e2esupport.h"

@@ -2,7 +2,7 @@
 
 #include "listdesk.h"
 
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/globals.h"
 #include "engine/recordset.h"

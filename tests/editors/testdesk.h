@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/engineerror.h"
 #include "engine/globals.h"

@@ -1,5 +1,4 @@
 #include "editors/frmaddreport.h"
-#include "editors/newschedule.h"
 #include "editors/programeditors.h"
 #include "editortestsupport.h"
 #include "engine/globals.h"
@@ -145,11 +144,20 @@ private slots:
             d.get<QDateEdit>("dtEnd")->setDate(QDate(2024, 12, 31));
         }) << u"The start date must be before the end date."_qs
                                                 << 2;
+        // The field and its form, where only "An error was detected. Type mismatch [13]" was said.
+        const QString noTime = u"The Execution Time must be a time of day as hh:mm, such as 09:30."_qs;
         QTest::newRow("step 2 no time") << Arrange([this](WizardDriver &d) {
             d.toStep(2, orders, u"Sales"_qs);
             d.type("msTime", u"2570"_qs);
-        }) << u"An error was detected. Type mismatch [13]"_qs
-                                        << 2;
+        }) << noTime << 2;
+        QTest::newRow("step 2 25:99") << Arrange([this](WizardDriver &d) {
+            d.toStep(2, orders, u"Sales"_qs);
+            d.type("msTime", u"2599"_qs);
+        }) << noTime << 2;
+        QTest::newRow("step 2 time half typed") << Arrange([this](WizardDriver &d) {
+            d.toStep(2, orders, u"Sales"_qs);
+            d.type("msTime", u"7"_qs);
+        }) << noTime << 2;
         QTest::newRow("step 2 defaults") << Arrange([this](WizardDriver &d) { d.toStep(2, orders, u"Sales"_qs); })
                                          << QString() << 3;
         QTest::newRow("step 3 no recipient") << Arrange([this](WizardDriver &d) {
@@ -510,25 +518,6 @@ private slots:
         d.next();
         QTRY_VERIFY(!d.wizard());
         QCOMPARE(home->rows(u"SELECT COUNT(*) FROM ReportScheduler"_qs), QStringList{u"2"_qs});
-    }
-
-    // The parameter rows go with their schedule or not at all.
-    void scheduleAndParametersInOneTransaction()
-    {
-        ScheduleRow row;
-        row.ReportTitle = u"Half"_qs;
-        bool failed = false;
-        try {
-            StoreNewSchedule(row, 3, {u"a"_qs, u"b"_qs}, {u"1"_qs, u"2"_qs});
-        } catch (const EngineError &e) {
-            failed = e.number() == 9;
-        }
-        QVERIFY(failed);
-        QVERIFY(home->rows(u"SELECT * FROM ReportScheduler"_qs).isEmpty());
-        QVERIFY(home->rows(u"SELECT * FROM ReportParameter"_qs).isEmpty());
-        const qint64 id = StoreNewSchedule(row, 2, {u"a"_qs, u"b"_qs}, {u"1"_qs, u"2"_qs});
-        QCOMPARE(home->rows(u"SELECT ReportID FROM ReportParameter"_qs),
-                 (QStringList{QString::number(id), QString::number(id)}));
     }
 
     // The wizard keeps its own report and values: another window replacing g_CrReport or running

@@ -104,6 +104,48 @@ private slots:
         QCOMPARE(g_ParNames, (QStringList{QString(), QString(), QString()}));
     }
 
+    // A date parameter takes a date as it is stored, as the runs read it back; anything else is
+    // refused with what to type, and the dialog stays open.
+    void dateParameterTakesTheStoredForm_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: taken
+        const QString form = u"Please type a date as 2024-03-05."_qs;
+        QTest::newRow("the default") << QString() << QString();
+        QTest::newRow("a date") << u"2025-10-01"_qs << QString();
+        QTest::newRow("yesterday") << u"yesterday"_qs
+                                   << u"The value \"yesterday\" does not suit the parameter Day. "_qs + form;
+        QTest::newRow("month first") << u"03/05/2024"_qs
+                                     << u"The value \"03/05/2024\" does not suit the parameter Day. "_qs + form;
+        QTest::newRow("with a time") << u"2025-10-01 14:30"_qs
+                                     << u"The value \"2025-10-01 14:30\" does not suit the parameter Day. "_qs + form;
+    }
+    void dateParameterTakesTheStoredForm()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        const auto report =
+            test::openReport(test::writeParameterReport(home->file(u"r/day.rpt"_qs), {u"Day|10|2024-03-05"_qs}));
+        g_ParCaller = u"frmAddReport"_qs;
+        KeyedItemList list;
+        auto dialog = open(report, &list);
+        QCOMPARE(dialog->cmbPar(1)->currentText(), u"2024-03-05"_qs);
+        if (!typed.isEmpty())
+            type(dialog->cmbPar(1), typed);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdOK"_qs), Qt::LeftButton);
+        if (!refusal.isEmpty()) {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(home->prompts().messageTexts(), QStringList{refusal});
+            QCOMPARE(test::currentValues(report), QStringList{u"-"_qs});
+            return;
+        }
+        QVERIFY(!dialog->isVisible());
+        const QString value = typed.isEmpty() ? u"2024-03-05"_qs : typed;
+        QCOMPARE(g_ParValues, QStringList{value});
+        QCOMPARE(test::engineReport(report).ParameterFields().Item(1).CurrentValue(),
+                 QVariant(QDate::fromString(value, Qt::ISODate)));
+    }
+
     // What OK hands back, by the opener's tag.
     void okHandsOverByCaller_data()
     {
@@ -299,8 +341,8 @@ private slots:
         QCOMPARE(list.count(), 0);
     }
 
-    // Two OKs leave n rows; a field of a type no rule converts gets no current value but its text
-    // is handed over; there is no limit on the number of fields.
+    // Two OKs leave n rows; a date field gets its date as current value and its text handed
+    // over; there is no limit on the number of fields.
     void manyFieldsAndUnconvertedTypes()
     {
         QStringList fields{u"Day|10|"_qs};
@@ -312,16 +354,16 @@ private slots:
         for (int pass = 0; pass < 2; ++pass) {
             auto dialog = open(report, &list);
             QCOMPARE(dialog->rowCount(), 60);
-            type(dialog->cmbPar(1), u"Monday"_qs);
+            type(dialog->cmbPar(1), u"2025-10-01"_qs);
             QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdOK"_qs), Qt::LeftButton);
             QVERIFY(!dialog->isVisible());
         }
         QCOMPARE(list.count(), 60);
         QCOMPARE(list.subItem(u"P6060"_qs, 1), u"v60"_qs);
         QCOMPARE(g_ParValues.size(), 60);
-        QCOMPARE(g_ParValues.first(), u"Monday"_qs);
+        QCOMPARE(g_ParValues.first(), u"2025-10-01"_qs);
         const QStringList values = test::currentValues(report);
-        QCOMPARE(values.first(), u"-"_qs);
+        QCOMPARE(values.first(), u"2025-10-01"_qs);
         QCOMPARE(values.last(), u"v60"_qs);
     }
 

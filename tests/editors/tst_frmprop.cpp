@@ -16,6 +16,7 @@
 #include "wizardtestdriver.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -25,6 +26,9 @@
 
 using namespace qb;
 using namespace pkgtest;
+
+using Edit = std::function<void(FrmProp *)>;
+Q_DECLARE_METATYPE(Edit)
 
 // The schedule properties dialog on a stored schedule, driven through its real widgets inside the
 // real main window, its dialogs answered by script, the schedule read back from the live database.
@@ -212,7 +216,7 @@ private slots:
         click(d, u"cmdOk"_qs);
         QVERIFY(closedAndOwnerBack(gone));
         QCOMPARE(schedule(id), QStringList{u"Paid orders|Finance|Acrobat Format (PDF)|Monthly|07:45|"
-                                           "{Orders.Amount} > 200 and {Customers.Name} <> x|b@example.com;|Orders|"
+                                           "{Orders.Amount} > 200 and {Customers.Name} <> \"x\"|b@example.com;|Orders|"
                                            "The orders.|F||2024-03-06"_qs});
         QCOMPARE(parameters(id), (QStringList{u"MinAmount|100"_qs, u"PaidOnly|True"_qs, u"Region|South"_qs,
                                               u"FromDate|2024-02-01"_qs}));
@@ -245,15 +249,16 @@ private slots:
         QTest::addColumn<QString>("mend");
         QTest::newRow("a frequency no option shows is kept") << u"weekends"_qs;
         QTest::newRow("an unreadable run time is refused") << u"runtime"_qs;
-        QTest::newRow("a schedule that did not load is never saved over") << u"failedload"_qs;
+        QTest::newRow("a schedule gone before it opened is never saved") << u"failedload"_qs;
         QTest::newRow("Clear Parameters then OK keeps the stored values") << u"cleared"_qs;
         QTest::newRow("Test starts from cleared values") << u"test"_qs;
     }
     void mends()
     {
         QFETCH(QString, mend);
-        const int id = mend == u"failedload"_qs ? insertSchedule(u"Daily"_qs, home->file(u"reports/gone.rpt"_qs))
-                                                : insertSchedule(mend == u"weekends"_qs ? u"Weekends"_qs : u"Daily"_qs);
+        const int id = insertSchedule(mend == u"weekends"_qs ? u"Weekends"_qs : u"Daily"_qs);
+        if (mend == u"failedload"_qs)
+            home->exec(u"DELETE FROM ReportScheduler WHERE ReportID = ?"_qs, {id});
         const QStringList before = schedule(id);
         const QStringList valuesBefore = parameters(id);
         home->prompts().clear();
@@ -279,8 +284,6 @@ private slots:
             QVERIFY(!d->loaded());
             QCOMPARE(home->prompts().messageTexts().size(), 1);
             QVERIFY(home->prompts().messageTexts()[0].startsWith(u"Quillbay encountred an error. "_qs));
-            // The fields it could read are shown; saving them is refused all the same.
-            QCOMPARE(child<QLineEdit>(d, u"txtPath"_qs)->text(), home->file(u"reports/gone.rpt"_qs));
             click(d, u"cmdOk"_qs);
             QCOMPARE(home->prompts().messageTexts().last(), FrmProp::NotLoaded);
             QVERIFY(!home->busy().screenBusy());
@@ -304,6 +307,179 @@ private slots:
         QCOMPARE(FrmProp::instance(), d);
         QCOMPARE(schedule(id), before);
         QCOMPARE(parameters(id), valuesBefore);
+    }
+
+    // What OK refuses now, each saved before as the scheduler could not use it: the message names
+    // the field, its tab comes to the front with the focus in it, nothing is stored and the
+    // dialog stays open with what was typed.
+    void refusals_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no format") << Edit([](FrmProp *d) {
+            type(child<QComboBox>(d, u"cmbFormat"_qs)->lineEdit(), {});
+        }) << ScheduleStore::UnknownFormat
+                                   << 0 << u"cmbFormat"_qs;
+        QTest::newRow("a format the runner does not know")
+            << Edit([](FrmProp *d) { type(child<QComboBox>(d, u"cmbFormat"_qs)->lineEdit(), u"Adobe PDF"_qs); })
+            << ScheduleStore::UnknownFormat << 0 << u"cmbFormat"_qs;
+        QTest::newRow("no recipient") << Edit([](FrmProp *d) {
+            child<QTabWidget>(d, u"TabStrip1"_qs)->setCurrentIndex(5);
+            type(child<QLineEdit>(d, u"txtSendTo"_qs), {});
+        }) << ScheduleStore::NoRecipient
+                                      << 5 << u"txtSendTo"_qs;
+        QTest::newRow("a folder name that is no folder")
+            << Edit([](FrmProp *d) { type(child<QComboBox>(d, u"cmbFolder"_qs)->lineEdit(), u"Finanse"_qs); })
+            << ScheduleStore::UnknownFolder << 0 << u"cmbFolder"_qs;
+        QTest::newRow("a formula naming a table the report has not")
+            << Edit([](FrmProp *d) {
+                   child<QTabWidget>(d, u"TabStrip1"_qs)->setCurrentIndex(3);
+                   auto *formula = child<QPlainTextEdit>(d, u"txtRecForm"_qs);
+                   formula->setFocus();
+                   formula->selectAll();
+                   QTest::keyClicks(formula, u"{Customers.Region} = 'North' and {Invoices.Paid}"_qs);
+               })
+            << u"An error was detected. Error in the record selection formula at position 34: the report has no "
+               "table \"Invoices\" (its tables: Orders, Customers). [2004]"_qs
+            << 3 << u"txtRecForm"_qs;
+        QTest::newRow("a schedule deleted while it is open") << Edit([this](FrmProp *d) {
+            home->exec(u"DELETE FROM ReportParameter WHERE ReportID = ?"_qs, {d->reportId().toInt()});
+            home->exec(u"DELETE FROM ReportScheduler WHERE ReportID = ?"_qs, {d->reportId().toInt()});
+        }) << ScheduleStore::ScheduleGone << 0 << QString();
+    }
+    void refusals()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QString, message);
+        QFETCH(int, tab);
+        QFETCH(QString, focus);
+        home->exec(u"INSERT INTO Folders (FolderName, Parent) VALUES ('Finance', 0)"_qs);
+        const int id = insertSchedule();
+        FrmProp *d = open(id);
+        QVERIFY(d && d->loaded());
+        type(child<QLineEdit>(d, u"txtTitle"_qs), u"Changed"_qs);
+        edit(d);
+        const QStringList before = schedule(id);
+        const QStringList valuesBefore = parameters(id);
+        home->prompts().clear();
+        click(d, u"cmdOk"_qs);
+        QCOMPARE(home->prompts().messageTexts(), QStringList{message});
+        QCOMPARE(home->prompts().shown().first().icon, MessageIcon::Exclamation);
+        QCOMPARE(FrmProp::instance(), d);
+        QCOMPARE(child<QLineEdit>(d, u"txtTitle"_qs)->text(), u"Changed"_qs);
+        QCOMPARE(child<QTabWidget>(d, u"TabStrip1"_qs)->currentIndex(), tab);
+        if (!focus.isEmpty()) {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QVERIFY2(focused->objectName() == focus || focused->parentWidget()->objectName() == focus,
+                     qPrintable(focused->objectName()));
+        }
+        QCOMPARE(schedule(id), before);
+        QCOMPARE(parameters(id), valuesBefore);
+        if (QTest::currentDataTag() == QByteArray("a formula naming a table the report has not")) {
+            auto *formula = child<QPlainTextEdit>(d, u"txtRecForm"_qs);
+            // The apostrophes are double quotes already; the cursor stands on the fault.
+            QCOMPARE(formula->toPlainText(), u"{Customers.Region} = \"North\" and {Invoices.Paid}"_qs);
+            QCOMPARE(formula->textCursor().position(), 33);
+        }
+    }
+
+    // The report file was moved after the schedule was made: the schedule still runs from its
+    // cache copy, so its row is edited and saved as ever, and its stored values stay as they are.
+    void savesAScheduleWhoseReportMoved()
+    {
+        home->exec(u"INSERT INTO Folders (FolderName, Parent) VALUES ('Finance', 0)"_qs);
+        const int id = insertSchedule(u"Daily"_qs, home->file(u"reports/moved.rpt"_qs));
+        const QStringList valuesBefore = parameters(id);
+        home->prompts().clear();
+        FrmProp *d = open(id);
+        QVERIFY(d && d->loaded());
+        QVERIFY(!d->report());
+        QCOMPARE(home->prompts().messageTexts().size(), 1);
+        QVERIFY(home->prompts().messageTexts()[0].startsWith(u"Quillbay encountred an error. "_qs));
+        QVERIFY(!home->busy().screenBusy());
+        QCOMPARE(child<QLineEdit>(d, u"txtPath"_qs)->text(), home->file(u"reports/moved.rpt"_qs));
+        // The Parameters tab says why its values cannot change; what needs the report is off.
+        auto *tabs = child<QTabWidget>(d, u"TabStrip1"_qs);
+        tabs->setCurrentIndex(2);
+        auto *note = child<QLabel>(d, u"lblParNote"_qs);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), FrmProp::ReportNotOpened);
+        QVERIFY(note->geometry().bottom() < child<KeyedItemList>(d, u"lsvPar"_qs)->geometry().top());
+        QCOMPARE(listRows(child<KeyedItemList>(d, u"lsvPar"_qs)),
+                 (QStringList{u"MinAmount=500"_qs, u"PaidOnly=True"_qs, u"Region=All"_qs, u"FromDate=2024-01-01"_qs}));
+        for (const char *button : {"cmdSet", "cmdClear", "cmdTest", "cmdRefresh"})
+            QVERIFY2(!child<QPushButton>(d, QLatin1String(button))->isEnabled(), button);
+
+        tabs->setCurrentIndex(0);
+        type(child<QComboBox>(d, u"cmbFolder"_qs)->lineEdit(), u"Finance"_qs);
+        tabs->setCurrentIndex(1);
+        type(child<QLineEdit>(d, u"msExec"_qs), u"1830"_qs);
+        tabs->setCurrentIndex(3);
+        auto *formula = child<QPlainTextEdit>(d, u"txtRecForm"_qs);
+        formula->setFocus();
+        formula->selectAll();
+        QTest::keyClicks(formula, u"{Customers.Region} = 'West'"_qs);
+        tabs->setCurrentIndex(5);
+        type(child<QLineEdit>(d, u"txtSendTo"_qs), u"c@example.com"_qs);
+        home->prompts().clear();
+        QPointer<FrmProp> gone(d);
+        click(d, u"cmdOk"_qs);
+        QVERIFY2(closedAndOwnerBack(gone), qPrintable(home->prompts().messageTexts().join(u'\n')));
+        QCOMPARE(schedule(id), QStringList{u"Orders|Finance|MS Excel|Daily|18:30|{Customers.Region} = \"West\"|"
+                                           "c@example.com;|Orders|The orders.|F||2024-03-06"_qs});
+        QCOMPARE(parameters(id), valuesBefore);
+    }
+
+    // A formula with apostrophes, typed or stored by Refresh from the report's own and never
+    // touched since, is saved with double quotes, as the engine reads it; it was stripped before.
+    void formulaKeepsItsTexts_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed into the box") << true;
+        QTest::newRow("stored by Refresh, untouched") << false;
+    }
+    void formulaKeepsItsTexts()
+    {
+        QFETCH(bool, typed);
+        const QString own = u"{?Region} = 'All' or {Customers.Region} = {?Region}"_qs;
+        const QString quoted = u"{?Region} = \"All\" or {Customers.Region} = {?Region}"_qs;
+        QFile definition(original);
+        QVERIFY(definition.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(definition.readAll());
+        definition.close();
+        text.replace(quoted, own);
+        QVERIFY(definition.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        definition.write(text.toUtf8());
+        definition.close();
+        QCOMPARE(test::openReport(original)->recordSelectionFormula(), own);
+
+        const int id = insertSchedule();
+        FrmProp *d = open(id);
+        QVERIFY(d && d->loaded());
+        if (typed) {
+            child<QTabWidget>(d, u"TabStrip1"_qs)->setCurrentIndex(3);
+            auto *formula = child<QPlainTextEdit>(d, u"txtRecForm"_qs);
+            formula->setFocus();
+            formula->selectAll();
+            QTest::keyClicks(formula, own);
+        } else {
+            click(d, u"cmdRefresh"_qs);
+            click(d, u"cmdCancel"_qs);
+            QVERIFY(test::waitFor([] { return !FrmProp::instance(); }, 5));
+            QCOMPARE(schedule(id).value(0).section(u'|', 5, 5), own);
+            d = open(id);
+            QCOMPARE(child<QPlainTextEdit>(d, u"txtRecForm"_qs)->toPlainText(), own);
+        }
+        type(child<QLineEdit>(d, u"txtTitle"_qs), u"Regions"_qs);
+        home->prompts().clear();
+        QPointer<FrmProp> gone(d);
+        click(d, u"cmdOk"_qs);
+        QVERIFY2(closedAndOwnerBack(gone), qPrintable(home->prompts().messageTexts().join(u'\n')));
+        QCOMPARE(schedule(id).value(0).section(u'|', 0, 0), u"Regions"_qs);
+        QCOMPARE(schedule(id).value(0).section(u'|', 5, 5), quoted);
     }
 
     // Refresh renews the cache copy and stores the report's own formula, also when the dialog is

@@ -1,4 +1,4 @@
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
 #include "editors/frmprop.h"
 #include "editors/frmwiz.h"
@@ -13,6 +13,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -134,6 +135,48 @@ private slots:
         child<QWidget>(d, u"txtTitle"_qs)->setFocus();
         QTest::qWait(50);
         save(&home.main(), u"properties.png"_qs);
+    }
+
+    // A schedule whose report file was moved: its Parameters tab says why the values stay.
+    void propertiesWithoutTheReport()
+    {
+        WindowTestFolder home(ProgramEditors);
+        QTemporaryDir reports(QDir::tempPath() + u"/qb-XXXXXX"_qs);
+        const QString orders = QDir(reportFolder(reports)).filePath(u"orders.rpt"_qs);
+        QDir(home.path()).mkpath(u"Cache"_qs);
+        const QString cached = CacheReport(orders);
+        const QString moved = QDir(reports.path()).filePath(u"old/orders.rpt"_qs);
+        home.exec(
+            u"INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, NextRun, "
+            "ReportPath, ReportTitle, SelectionForm, Format, Parent, OriginalPath, LoginReq) VALUES "
+            "('sales@example.com;', 'North orders', 'The orders are attached.', '2024-01-01', '3000-12-31', "
+            "'07:30', 'Weekdays', '2024-03-06', ?, 'North orders', '{Orders.Amount} < 5000', "
+            "'Acrobat Format (PDF)', 'Desktop', ?, 'F')"_qs,
+            {cached, moved});
+        const qint64 id = home.lastInsertId();
+        for (const auto &[name, value] : {std::pair{"MinAmount", "500"}, std::pair{"PaidOnly", "True"},
+                                          std::pair{"Region", "North"}, std::pair{"FromDate", "2024-02-01"}})
+            home.exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, ?, ?)"_qs,
+                      {id, QLatin1String(name), QLatin1String(value)});
+        home.main().resize(900, 600);
+        home.main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home.main()));
+        home.main().mnuDesktop_Click();
+        DeskWindow *desk = ActiveDesk();
+        QVERIFY(desk);
+        if (auto *list = dynamic_cast<DeskList *>(desk))
+            FillDesk(u"Desktop"_qs, *list, 0);
+        qobject_cast<QMdiSubWindow *>(desk->widget()->parentWidget())->setGeometry(0, 0, 520, 420);
+        g_PropReportID = QString::number(id);
+        home.main().editorWindows().scheduleProperties(desk->widget());
+        FrmProp *d = FrmProp::instance();
+        QVERIFY(d && d->loaded() && !d->report());
+        auto *frame = qobject_cast<QMdiSubWindow *>(d->parentWidget());
+        frame->move(330, 30);
+        home.main().mdiArea()->setActiveSubWindow(frame);
+        child<QTabWidget>(d, u"TabStrip1"_qs)->setCurrentIndex(2);
+        QTest::qWait(50);
+        save(&home.main(), u"properties-report-moved.png"_qs);
     }
 };
 

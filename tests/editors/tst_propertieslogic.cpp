@@ -13,6 +13,9 @@
 
 using namespace qb;
 
+using Change = std::function<void(ScheduleProperties &)>;
+Q_DECLARE_METATYPE(Change)
+
 // The properties dialog's logic without its window: frequency options, loading, the checks before
 // saving, the save in one transaction, Refresh and the test run, over a real live database and the
 // example orders report.
@@ -53,6 +56,7 @@ class PropertiesLogicTest : public QObject
         p.frequency = u"Monthly"_qs;
         p.format = u"Acrobat Format (PDF)"_qs;
         p.parent = u"Finance"_qs;
+        p.sendTo = u"b@example.com;"_qs;
         p.loginReq = u"F"_qs;
         p.parameterValues = values;
         return p;
@@ -68,6 +72,7 @@ private slots:
         original = home->file(u"reports/orders.rpt"_qs);
         QVERIFY(QFile::copy(pkgtest::example(u"orders.rpt"_qs), original));
         QVERIFY(QFile::copy(pkgtest::example(u"sales.db"_qs), home->file(u"reports/sales.db"_qs)));
+        Connection().execute(u"INSERT INTO Folders (FolderName, Parent) VALUES ('Finance', 0)"_qs);
     }
     void cleanup() { home.reset(); }
 
@@ -116,36 +121,85 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EngineError, ScheduleStore::Load(9999));
     }
 
-    // What OK refuses before anything is written.
+    // What OK refuses before anything is written, in the order of the tabs; the report null when
+    // its file could not be opened.
     void checksBeforeSaving_data()
     {
-        QTest::addColumn<QString>("runAt");
-        QTest::addColumn<int>("values");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("withReport");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("as typed") << u"07:45"_qs << 4 << QString();
-        QTest::newRow("midnight") << u"00:00"_qs << 4 << QString();
-        QTest::newRow("hour 24") << u"24:00"_qs << 4 << ScheduleStore::UnreadableRunTime;
-        QTest::newRow("half typed") << u"7:4"_qs << 4 << ScheduleStore::UnreadableRunTime;
-        QTest::newRow("empty time") << u":"_qs << 4 << ScheduleStore::UnreadableRunTime;
-        QTest::newRow("after Clear Parameters") << u"07:45"_qs << 0 << ScheduleStore::ParametersNotSet;
-        QTest::newRow("one value short") << u"07:45"_qs << 3 << ScheduleStore::ParametersNotSet;
+        QTest::addColumn<int>("position");
+        const auto runAt = [](const char *time) {
+            return Change([=](ScheduleProperties &p) { p.runAt = QLatin1String(time); });
+        };
+        const auto values = [](int count) {
+            return Change([=](ScheduleProperties &p) { p.parameterValues = QStringList(count, u"1"_qs); });
+        };
+        const auto folder = [](const char *name) {
+            return Change([=](ScheduleProperties &p) { p.parent = QLatin1String(name); });
+        };
+        const auto format = [](const char *name) {
+            return Change([=](ScheduleProperties &p) { p.format = QLatin1String(name); });
+        };
+        const auto sendTo = [](const char *to) {
+            return Change([=](ScheduleProperties &p) { p.sendTo = QLatin1String(to); });
+        };
+        const auto formula = [](const QString &text) {
+            return Change([=](ScheduleProperties &p) { p.selectionForm = text; });
+        };
+        const QString none;
+        const QString open = u"An error was detected. Error in the record selection formula at position 22: the text "
+                             "that starts here has no closing \". [2004]"_qs;
+        QTest::newRow("as typed") << runAt("07:45") << true << none << 0;
+        QTest::newRow("midnight") << runAt("00:00") << true << none << 0;
+        QTest::newRow("hour 24") << runAt("24:00") << true << ScheduleStore::UnreadableRunTime << 0;
+        QTest::newRow("half typed") << runAt("7:4") << true << ScheduleStore::UnreadableRunTime << 0;
+        QTest::newRow("empty time") << runAt(":") << true << ScheduleStore::UnreadableRunTime << 0;
+        QTest::newRow("after Clear Parameters") << values(0) << true << ScheduleStore::ParametersNotSet << 0;
+        QTest::newRow("one value short") << values(3) << true << ScheduleStore::ParametersNotSet << 0;
+        QTest::newRow("no report: stored values are kept") << values(0) << false << none << 0;
+        QTest::newRow("the desktop root") << folder("Desktop") << true << none << 0;
+        QTest::newRow("a folder in other letters") << folder("FINANCE") << true << none << 0;
+        QTest::newRow("no such folder") << folder("Finances") << true << ScheduleStore::UnknownFolder << 0;
+        QTest::newRow("no folder") << folder("") << true << ScheduleStore::UnknownFolder << 0;
+        QTest::newRow("DHTML") << format("DHTML") << true << none << 0;
+        QTest::newRow("no format") << format("") << true << ScheduleStore::UnknownFormat << 0;
+        QTest::newRow("a format in other letters") << format("ms excel") << true << ScheduleStore::UnknownFormat << 0;
+        QTest::newRow("a short name the runner knows") << format("PDF") << true << none << 0;
+        QTest::newRow("a format typed") << format("Adobe PDF") << true << ScheduleStore::UnknownFormat << 0;
+        QTest::newRow("no recipient") << sendTo("") << true << ScheduleStore::NoRecipient << 0;
+        QTest::newRow("only separators") << sendTo(" ; ;") << true << ScheduleStore::NoRecipient << 0;
+        QTest::newRow("no formula") << formula(QString()) << true << none << 0;
+        QTest::newRow("a formula the report reads")
+            << formula(u"{Customers.Region} = \"North\""_qs) << true << none << 0;
+        QTest::newRow("a table the report has not")
+            << formula(u"{Customers.Region} = \"North\" and {Invoices.Paid}"_qs) << true
+            << u"An error was detected. Error in the record selection formula at position 34: the report has no table "
+               "\"Invoices\" (its tables: Orders, Customers). [2004]"_qs
+            << 34;
+        QTest::newRow("a text left open") << formula(u"{Customers.Region} = \"North"_qs) << true << open << 22;
+        QTest::newRow("no report: the syntax is checked")
+            << formula(u"{Customers.Region} = \"North"_qs) << false << open << 22;
     }
     void checksBeforeSaving()
     {
-        QFETCH(QString, runAt);
-        QFETCH(int, values);
+        QFETCH(Change, change);
+        QFETCH(bool, withReport);
         QFETCH(QString, refusal);
+        QFETCH(int, position);
         const auto report = test::openReport(original);
-        ScheduleProperties p = edited(QStringList(values, u"1"_qs));
-        p.runAt = runAt;
-        QCOMPARE(ScheduleStore::Check(p, *report).value_or(QString()), refusal);
+        ScheduleProperties p = edited(QStringList(4, u"1"_qs));
+        change(p);
+        const std::optional<SaveRefusal> refused = ScheduleStore::Check(p, withReport ? report.get() : nullptr);
+        QCOMPARE(refused ? refused->text : QString(), refusal);
+        QCOMPARE(refused ? refused->position : 0, position);
     }
 
     void reportWithoutParametersNeedsNoValues()
     {
         const QString regions = home->file(u"reports/regions.rpt"_qs);
         QVERIFY(QFile::copy(pkgtest::example(u"regions.rpt"_qs), regions));
-        QVERIFY(!ScheduleStore::Check(edited({}), *test::openReport(regions)));
+        QVERIFY(!ScheduleStore::Check(edited({}), test::openReport(regions).get()));
     }
 
     // The row and its values land together; a failure in the values leaves the row as it was.
@@ -153,7 +207,7 @@ private slots:
     {
         const int id = insertSchedule();
         const auto report = test::openReport(original);
-        ScheduleStore::Save(id, edited({u"100"_qs, u"False"_qs, u"South"_qs, u"2024-02-01"_qs}), *report);
+        ScheduleStore::Save(id, edited({u"100"_qs, u"False"_qs, u"South"_qs, u"2024-02-01"_qs}), report.get());
         QCOMPARE(
             rows(
                 u"SELECT ReportTitle, RunAt, Frequency, Format, Parent, NextRun FROM ReportScheduler WHERE ReportID = ?"_qs,
@@ -167,7 +221,7 @@ private slots:
             u"CREATE TRIGGER refuse BEFORE INSERT ON ReportParameter BEGIN SELECT RAISE(ABORT, 'full'); END"_qs);
         ScheduleProperties again = edited({u"1"_qs, u"True"_qs, u"All"_qs, u"2024-01-01"_qs});
         again.reportTitle = u"Not saved"_qs;
-        QVERIFY_THROWS_EXCEPTION(std::exception, ScheduleStore::Save(id, again, *report));
+        QVERIFY_THROWS_EXCEPTION(std::exception, ScheduleStore::Save(id, again, report.get()));
         QCOMPARE(rows(u"SELECT ReportTitle FROM ReportScheduler WHERE ReportID = ?"_qs, {id}),
                  QStringList{u"New title"_qs});
         QCOMPARE(rows(u"SELECT COUNT(*) FROM ReportParameter WHERE ReportID = ?"_qs, {id}), QStringList{u"4"_qs});

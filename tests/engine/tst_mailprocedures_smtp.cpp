@@ -170,7 +170,9 @@ private slots:
         QTest::addColumn<QString>("sendTo");
         QTest::addColumn<QStringList>("to");
         QTest::newRow("Sales;Audit; gives two") << u"Sales;Audit;"_qs << QStringList{u"sales@example.com"_qs, u"audit@example.com"_qs};
-        QTest::newRow("Sales;Audit gives one") << u"Sales;Audit"_qs << QStringList{u"sales@example.com"_qs};
+        QTest::newRow("Sales;Audit gives two") << u"Sales;Audit"_qs << QStringList{u"sales@example.com"_qs, u"audit@example.com"_qs};
+        QTest::newRow("Sales;Audit; with blanks after gives two")
+            << u"Sales;Audit; "_qs << QStringList{u"sales@example.com"_qs, u"audit@example.com"_qs};
         QTest::newRow("Sales alone gives one") << u"Sales"_qs << QStringList{u"sales@example.com"_qs};
     }
     void fileMailSplitsTheRecipientList()

@@ -48,7 +48,6 @@ private slots:
         const int id = addPackage(*h, u"2003-01-15"_qs, u"T"_qs, u"Sales;Audit;"_qs, u"Monthly"_qs);
         const int first = addReport(*h, id, u"1>Sales Summary"_qs);
         addReport(*h, id, u"2>Regions"_qs, u"HTML"_qs);
-        addReport(*h, id, u"3>Odd"_qs, u"Adobe PDF"_qs);
         h->engine.types[h->folder.dir.filePath(u"Sales Summary.rpt"_qs)] = {7, 12};
         h->folder.exec(u"INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, '100')"_qs, {id, first});
         h->folder.exec(u"INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, 'North')"_qs, {id, first});
@@ -59,12 +58,12 @@ private slots:
         QVERIFY(h->calls.log.contains(u"value 2 North"_qs));
         QVERIFY(h->calls.log.contains(u"file-export 31 Sales Summary.pdf"_qs));
         QVERIFY(h->calls.log.contains(u"file-export 32 2Regions.htm"_qs));
-        QVERIFY(h->calls.log.contains(u"batch-mail Monthly figures 2 3"_qs));
+        QVERIFY(h->calls.log.contains(u"batch-mail Monthly figures 2 2"_qs));
         QCOMPARE(qb::g_Recipients, (QStringList{QString(), u"Sales"_qs, u"Audit"_qs}));
         const QString out = h->folder.dir.path() + u"/Out/"_qs;
         QCOMPARE(qb::g_Attach[1], out + u"Sales Summary.pdf"_qs);
         QCOMPARE(qb::g_Attach[2], out + u"2Regions.htm"_qs);
-        QCOMPARE(qb::g_Attach[3], QString()); // the unknown format keeps its empty place
+        QCOMPARE(qb::g_Attach[3], QString());
         QVERIFY(!h->current);
         QVERIFY(h->window.timerOn);
     }
@@ -74,7 +73,7 @@ private slots:
         QTest::addColumn<QString>("recipients");
         QTest::addColumn<QStringList>("split");
         QTest::newRow("final ;") << "Sales;Audit;" << QStringList{u""_qs, u"Sales"_qs, u"Audit"_qs};
-        QTest::newRow("no final ;") << "Sales;Audit" << QStringList{u""_qs, u"Sales"_qs};
+        QTest::newRow("no final ;") << "Sales;Audit" << QStringList{u""_qs, u"Sales"_qs, u"Audit"_qs};
         QTest::newRow("single") << "Sales" << QStringList{u""_qs, u"Sales"_qs};
         QTest::newRow("N/A") << "N/A" << QStringList{u""_qs, u"N/A"_qs};
         QTest::newRow("empty between") << "a;;b;" << QStringList{u""_qs, u"a"_qs, u""_qs, u"b"_qs};
@@ -97,6 +96,71 @@ private slots:
         QCOMPARE(nextRunDate(*h, id), u"2003-04-15"_qs);
         QCOMPARE(qb::g_Recipients, (QStringList{QString(), u"N/A"_qs}));
         QCOMPARE(history(*h).size(), 1);
+    }
+
+    // A package that cannot leave its files where they belong fails before anything is exported:
+    // its failure row says why, the alert goes out, nothing is mailed, and it stays due.
+    void packageThatCannotExportFails_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("destination"); // "@" stands for the program folder
+        QTest::addColumn<QString>("why");
+        const QString keep = u"; nothing was exported and the package stays due."_qs;
+        QTest::newRow("format in lower case") << u"pdf"_qs << u"@/Out/"_qs
+                                              << u"report \"2>B\": The format \"pdf\" is not one the program exports"_qs + keep;
+        QTest::newRow("no format") << QString() << u"@/Out/"_qs
+                                   << u"report \"2>B\": The format \"\" is not one the program exports"_qs + keep;
+        QTest::newRow("no destination") << u"PDF"_qs << QString() << u"The package has no destination folder"_qs + keep;
+        QTest::newRow("destination missing")
+            << u"PDF"_qs << u"@/Gone/"_qs << u"The destination folder \"@/Gone/\" does not exist"_qs + keep;
+        QTest::newRow("destination is a file")
+            << u"PDF"_qs << u"@/Out/A.pdf"_qs << u"The destination \"@/Out/A.pdf\" is not a folder"_qs + keep;
+    }
+    void packageThatCannotExportFails()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, destination);
+        QFETCH(QString, why);
+        const QString home = h->folder.dir.path();
+        destination.replace(u'@', home);
+        why.replace(u'@', home);
+        const int id = addPackage(*h, u"2003-01-15"_qs);
+        addReport(*h, id, u"1>A"_qs);
+        addReport(*h, id, u"2>B"_qs, format);
+        QFile(home + u"/Out/A.pdf"_qs).open(QIODevice::WriteOnly);
+        h->folder.exec(u"UPDATE ReportBatch SET Destination = ?"_qs, {destination});
+        PackagePass(h->context).run();
+        const QString failure = QStringLiteral("Package \"Figures\" (%1)").arg(id) +
+                                (why.startsWith(u"report") ? u", "_qs : u": "_qs) + why;
+        QCOMPARE(history(*h), QStringList{QStringLiteral("%1|2003-01-15,09:30:00|F|").arg(id) + failure});
+        QCOMPARE(h->mail.alerts.size(), 1);
+        QVERIFY2(h->mail.alerts[0].startsWith(u"An error occured in BatchReport. "_qs + failure + u" ["_qs),
+                 qPrintable(h->mail.alerts[0]));
+        QCOMPARE(h->calls.log.filter(u"open"_qs), QStringList{});
+        QCOMPARE(h->calls.log.filter(u"file-export"_qs), QStringList{});
+        QCOMPARE(h->calls.log.filter(u"batch-mail"_qs), QStringList{});
+        QCOMPARE(nextRunDate(*h, id), u"2003-01-15"_qs);
+    }
+
+    // A destination without its final "/" is the folder all the same; two reports of one name
+    // get two files, each attached once.
+    void exportsLandInTheDestinationUnderTheirOwnNames()
+    {
+        const int id = addPackage(*h, u"2003-01-15"_qs);
+        addReport(*h, id, u"1>Sales"_qs);
+        addReport(*h, id, u"2>Sales"_qs);
+        addReport(*h, id, u"3>Stock"_qs);
+        const QString out = h->folder.dir.path() + u"/Out"_qs;
+        h->folder.exec(u"UPDATE ReportBatch SET Destination = ?"_qs, {out});
+        PackagePass(h->context).run();
+        QCOMPARE(history(*h), QStringList{QStringLiteral("%1|2003-01-15,09:30:00|T|").arg(id)});
+        QCOMPARE(h->calls.log.filter(u"file-export"_qs),
+                 (QStringList{u"file-export 31 Sales.pdf"_qs, u"file-export 31 Sales (2).pdf"_qs,
+                              u"file-export 31 Stock.pdf"_qs}));
+        QCOMPARE((QStringList{qb::g_Attach[1], qb::g_Attach[2], qb::g_Attach[3]}),
+                 (QStringList{out + u"/Sales.pdf"_qs, out + u"/Sales (2).pdf"_qs, out + u"/Stock.pdf"_qs}));
+        QVERIFY(h->calls.log.contains(u"batch-mail Monthly figures 2 3"_qs));
+        QVERIFY(!QFileInfo::exists(h->folder.dir.path() + u"/OutSales.pdf"_qs));
     }
 
     void twentyOneReportsFailWithError9()

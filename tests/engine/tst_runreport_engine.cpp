@@ -95,10 +95,11 @@ private slots:
         qb::ApplyStoredParameter(report, 1, QVariant());
         qb::ApplyStoredParameter(report, 2, u"1250.5"_qs);
         qb::ApplyStoredParameter(report, 3, u"2024-03-05 14:30"_qs);
-        qb::ApplyStoredParameter(report, 4, u"2024-03-05"_qs); // a date parameter gets nothing
+        qb::ApplyStoredParameter(report, 4, u"2024-03-05"_qs);
         QCOMPARE(calls.log, (QStringList{u"value 1 "_qs, u"value 2 1250.5"_qs,
-                                         u"value 3 2024-03-05T14:30:00.000"_qs}));
-        for (const auto &[k, stored] : {std::pair{2, u"1250,5"_qs}, std::pair{3, u"05.03.2024"_qs}}) {
+                                         u"value 3 2024-03-05T14:30:00.000"_qs, u"value 4 2024-03-05"_qs}));
+        for (const auto &[k, stored] :
+             {std::pair{2, u"1250,5"_qs}, std::pair{3, u"05.03.2024"_qs}, std::pair{4, u"05.03.2024"_qs}}) {
             try {
                 qb::ApplyStoredParameter(report, k, stored);
                 QFAIL(qPrintable(u"took "_qs + stored));
@@ -107,6 +108,77 @@ private slots:
             }
         }
         QLocale::setDefault(QLocale::c());
+    }
+
+    // Every parameter type a report file can declare, on the real engine: each stored form
+    // becomes the parameter's value, and each wrong form is refused with the value and the
+    // parameter named, leaving the parameter without a value.
+    void everyTypeTakesItsStoredForm_data()
+    {
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("expected"); // invalid: refused with "Type mismatch" [13]
+        const QVariant refused;
+        const QDate day(2025, 10, 1);
+        QTest::newRow("number") << 1 << QVariant(u"1250.5"_qs) << QVariant(1250.5);
+        QTest::newRow("number, comma") << 1 << QVariant(u"1250,5"_qs) << refused;
+        QTest::newRow("number, letters") << 1 << QVariant(u"many"_qs) << refused;
+        QTest::newRow("boolean") << 2 << QVariant(u"tRUE"_qs) << QVariant(true);
+        QTest::newRow("boolean, number") << 2 << QVariant(u"0"_qs) << QVariant(false);
+        QTest::newRow("boolean, yes") << 2 << QVariant(u"yes"_qs) << refused;
+        QTest::newRow("date") << 3 << QVariant(u"2025-10-01"_qs) << QVariant(day);
+        QTest::newRow("date, blanks around") << 3 << QVariant(u" 2025-10-01 "_qs) << QVariant(day);
+        QTest::newRow("date, yesterday") << 3 << QVariant(u"yesterday"_qs) << refused;
+        QTest::newRow("date, month first") << 3 << QVariant(u"03/05/2024"_qs) << refused;
+        QTest::newRow("date, day that does not exist") << 3 << QVariant(u"2025-02-30"_qs) << refused;
+        QTest::newRow("date, with a time") << 3 << QVariant(u"2025-10-01 14:30"_qs) << refused;
+        QTest::newRow("date, empty") << 3 << QVariant(u""_qs) << refused;
+        QTest::newRow("text") << 4 << QVariant(u"O'Brien"_qs) << QVariant(u"O'Brien"_qs);
+        QTest::newRow("text, empty") << 4 << QVariant(u""_qs) << QVariant(u""_qs);
+        QTest::newRow("date-time") << 5 << QVariant(u"2025-10-01 14:30"_qs) << QVariant(QDateTime(day, QTime(14, 30)));
+        QTest::newRow("date-time, a date") << 5 << QVariant(u"2025-10-01"_qs) << QVariant(QDateTime(day, QTime(0, 0)));
+        QTest::newRow("date-time, locale form") << 5 << QVariant(u"01.10.2025 14:30"_qs) << refused;
+        QTest::newRow("untyped") << 6 << QVariant(u"12,5 x"_qs) << QVariant(u"12,5 x"_qs);
+    }
+    void everyTypeTakesItsStoredForm()
+    {
+        QFETCH(int, k);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, expected);
+        const QString file = h->folder.dir.filePath(u"types.rpt"_qs);
+        QFile::copy(QStringLiteral(QB_EXAMPLES_DIR "/sales.db"), h->folder.dir.filePath(u"sales.db"_qs));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(R"(<report><title>Types</title><data driver="QSQLITE" file="sales.db"/>
+<tables><table name="Orders"/></tables>
+<parameters><parameter name="Amount" type="7"/><parameter name="Paid" type="9"/>
+<parameter name="Day" type="10"/><parameter name="Region" type="12"/>
+<parameter name="From" type="16"/><parameter name="Any" type="22"/></parameters>
+<query>SELECT OrderID FROM Orders</query>
+<layout><columns><column field="Orders.OrderID"/></columns></layout></report>)");
+        }
+        qb::EngineReportOpener engine;
+        const auto report = engine.openReport(file);
+        QCOMPARE(report->parameterValueType(k), (QList<int>{7, 9, 10, 12, 16, 22}.at(k - 1)));
+        try {
+            qb::ApplyStoredParameter(*report, k, stored);
+            QVERIFY2(expected.isValid(), "a wrong form was taken");
+            const std::optional<QVariant> value = report->firstCurrentValue(k);
+            QVERIFY(value.has_value());
+            QCOMPARE(value->metaType(), expected.metaType());
+            QCOMPARE(*value, expected);
+        } catch (const qb::EngineError &e) {
+            QVERIFY2(!expected.isValid(), qPrintable(e.description()));
+            QCOMPARE(e.number(), 13);
+            const QString name = report->parameterName(k);
+            QVERIFY2(e.description().contains(QStringLiteral("\"%1\" given for parameter %2 (%3)")
+                                                  .arg(stored.toString())
+                                                  .arg(k)
+                                                  .arg(name)),
+                     qPrintable(e.description()));
+            QVERIFY(!report->firstCurrentValue(k).has_value());
+        }
     }
 };
 

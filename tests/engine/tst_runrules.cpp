@@ -172,6 +172,49 @@ private slots:
             QCOMPARE(QDir::cleanPath(QFileInfo(made).absolutePath()), QStringLiteral("/out"));
     }
 
+    // The files of one run: the plain name for the first and every name nobody took before;
+    // a taken one gets its title's number, or the first free " (n)".
+    void packageExportNamesOfOneRun_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QStringList>("titles"); // "format|title"
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("one report twice") << "/out/" << QStringList{"PDF|1>Sales", "PDF|2>Sales"}
+                                          << QStringList{"/out/Sales.pdf", "/out/Sales (2).pdf"};
+        QTest::newRow("no final /") << "/x/o" << QStringList{"PDF|1>a", "HTML|2>a"}
+                                    << QStringList{"/x/o/a.pdf", "/x/o/2a.htm"};
+        QTest::newRow("three times, numbers with gaps")
+            << "/out/" << QStringList{"MS Excel|1>Sales", "MS Excel|4>Sales", "MS Excel|7>Sales"}
+            << QStringList{"/out/Sales.xls", "/out/Sales (4).xls", "/out/Sales (7).xls"};
+        QTest::newRow("names differing in letter case")
+            << "/out/" << QStringList{"PDF|1>Sales", "PDF|2>SALES"} << QStringList{"/out/Sales.pdf", "/out/SALES (2).pdf"};
+        QTest::newRow("other formats do not collide")
+            << "/out/" << QStringList{"PDF|1>Sales", "MS Word|2>Sales"} << QStringList{"/out/Sales.pdf", "/out/Sales.doc"};
+        QTest::newRow("one title twice, by hand")
+            << "/out/" << QStringList{"PDF|1>Sales", "PDF|1>Sales", "PDF|1>Sales"}
+            << QStringList{"/out/Sales.pdf", "/out/Sales (1).pdf", "/out/Sales (2).pdf"};
+        QTest::newRow("html title twice") << "/out/" << QStringList{"HTML|3>Q 1", "HTML|3>Q1"}
+                                          << QStringList{"/out/3Q1.htm", "/out/3Q1 (2).htm"};
+        QTest::newRow("a later plain name taken by an earlier one")
+            << "/out/" << QStringList{"PDF|1>Sales", "PDF|2>Sales", "PDF|3>Sales (2)"}
+            << QStringList{"/out/Sales.pdf", "/out/Sales (2).pdf", "/out/Sales (2) (3).pdf"};
+        QTest::newRow("title without a number")
+            << "/out/" << QStringList{"PDF|Sales", "PDF|Sales"} << QStringList{"/out/Sales.pdf", "/out/Sales (2).pdf"};
+        QTest::newRow("no format takes no name")
+            << "/out/" << QStringList{"pdf|1>Sales", "PDF|2>Sales"} << QStringList{"", "/out/Sales.pdf"};
+    }
+    void packageExportNamesOfOneRun()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, files);
+        PackageExportName names(destination);
+        QStringList made;
+        for (const QString &t : titles)
+            made << names.next(t.section(u'|', 0, 0), t.section(u'|', 1));
+        QCOMPARE(made, files);
+    }
+
     void dueTest_data()
     {
         QTest::addColumn<QString>("nextRun");

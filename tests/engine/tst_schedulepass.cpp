@@ -4,6 +4,7 @@
 #include "engine/duetest.h"
 #include "engine/packagepass.h"
 #include "engine/schedulepass.h"
+#include "engine/schedule.h"
 #include "platform/dataprotection.h"
 
 using namespace runfixture;
@@ -214,10 +215,10 @@ private slots:
     {
         Harness h;
         const int id = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
-        SchedulePass(h.context, [&](const qb::RunContext& c, const QSqlRecord& row) {
+        SchedulePass(h.context, [&](const qb::RunContext &c, const qb::Schedule &schedule) {
             h.folder.exec(
                 u"UPDATE ReportScheduler SET NextRun = '2024-04-01' WHERE ReportID = ?"_qs, {id});
-            return SchedulePass::runScheduleRow(c, row);
+            return SchedulePass::runSchedule(c, schedule);
         }).run();
         QCOMPARE(nextRun(h, id), u"2024-04-01"_qs);
         QCOMPARE(history(h),
@@ -384,10 +385,10 @@ private slots:
         addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
         addSchedule(h, u"2024-03-05"_qs, u"09:10"_qs, u"MS Word"_qs, u"Weekdays"_qs);
         int calls = 0;
-        SchedulePass(h.context, [&](const qb::RunContext &c, const QSqlRecord &row) {
+        SchedulePass(h.context, [&](const qb::RunContext &c, const qb::Schedule &schedule) {
             h.now = h.now.addSecs(100); // the second run starts later than the pass
             ++calls;
-            return SchedulePass::runScheduleRow(c, row);
+            return SchedulePass::runSchedule(c, schedule);
         }).run();
         QCOMPARE(calls, 2);
         const QStringList rows = history(h);
@@ -415,10 +416,10 @@ private slots:
             h.folder.exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs,
                           {id, QString::fromLatin1(v)});
         SchedulePass(h.context).run();
-        QCOMPARE(h.calls.log.mid(1, 11),
+        QCOMPARE(h.calls.log.mid(1, 12),
                  (QStringList{u"open Sales.rpt"_qs, u"logon 1 u"_qs, u"logon 2 u"_qs, u"hide"_qs,
                               u"clear 1"_qs, u"clear 2"_qs, u"clear 3"_qs, u"value 1 12.5"_qs,
-                              u"value 3 North"_qs, u"formula {Sales.Region} = \"North\""_qs,
+                              u"value 2 2024-01-01"_qs, u"value 3 North"_qs, u"formula {Sales.Region} = \"North\""_qs,
                               u"mail-export 31 sales@example.com; Sales"_qs}));
     }
 

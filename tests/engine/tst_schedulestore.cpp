@@ -4,6 +4,7 @@
 #include "engine/enginecontext.h"
 #include "engine/globals.h"
 #include "engine/lookups.h"
+#include "engine/engineerror.h"
 #include "engine/schedulestore.h"
 #include "platform/dataprotection.h"
 #include "platform/scriptedprompts.h"
@@ -56,24 +57,164 @@ private slots:
     }
     void cleanup() { folder.reset(); }
 
-    void saveParametersStoresForTheNewestSchedule()
+    // A schedule written through the store reads back as it was, every stored form in the form
+    // the scheduler and the sqlite3 tool read.
+    static qb::Schedule sample()
     {
-        addSchedule(u"Old"_qs);
-        const int id = addSchedule(u"New"_qs);
-        qb::SaveParameters(2, {u"Region"_qs, u"Year"_qs}, {u"North"_qs, u"2024"_qs});
-        QCOMPARE(folder->rows(u"SELECT ReportID, ParName, ParValue FROM ReportParameter ORDER BY ParSeq"_qs),
-                 (QStringList{QStringLiteral("%1|Region|North").arg(id), QStringLiteral("%1|Year|2024").arg(id)}));
-        qb::SaveParameters(0, {}, {});
-        QCOMPARE(folder->rows(u"SELECT COUNT(*) FROM ReportParameter"_qs), QStringList{u"2"_qs});
-        QVERIFY(shownErrors().isEmpty());
+        qb::Schedule s;
+        s.title = u"Sales"_qs;
+        s.folder = u"Finance"_qs;
+        s.reportPath = u"/p/Cache/sales.rpt"_qs;
+        s.originalPath = u"/home/u/sales.rpt"_qs;
+        s.sendTo = u"a@example.com;Board;"_qs;
+        s.subject = u"Sales"_qs;
+        s.message = u"Line one\nLine two"_qs;
+        s.format = u"MS Excel"_qs;
+        s.frequency = u"Weekdays"_qs;
+        s.startDate = QDate(2024, 3, 5);
+        s.endDate = QDate(3000, 12, 31);
+        s.nextRun = s.startDate;
+        s.runAt = QTime(7, 5);
+        s.selectionForm = u"{Orders.Amount} > 100"_qs;
+        s.logOn = true;
+        s.userName = u"scott"_qs;
+        s.password = u"tiger"_qs;
+        s.parameters = {{u"Region"_qs, u"North"_qs}, {u"Year"_qs, u"2024"_qs}, {u"Empty"_qs, u""_qs}};
+        return s;
     }
 
-    void saveParametersBeyondTheListsStopsAtTheGap()
+    void aScheduleReadsBackAsItWasWritten()
     {
-        addSchedule(u"New"_qs);
-        qb::SaveParameters(3, {u"a"_qs, u"b"_qs}, {u"1"_qs, u"2"_qs});
-        QCOMPARE(folder->rows(u"SELECT COUNT(*) FROM ReportParameter"_qs), QStringList{u"2"_qs});
-        QCOMPARE(shownErrors(), QStringList{u"Quillbay encountred an error. Subscript out of range [9]"_qs});
+        qb::Schedule written = sample();
+        const qint64 id = qb::ScheduleStore().insert(written);
+        written.id = id;
+        QCOMPARE(qb::ScheduleStore().load(id), written);
+        QCOMPARE(folder->rows(u"SELECT StartDate, EndDate, NextRun, RunAt, LoginReq, Client, Format, Frequency, Parent "
+                               "FROM ReportScheduler"_qs),
+                 QStringList{u"2024-03-05|3000-12-31|2024-03-05|07:05|T|NONE|MS Excel|Weekdays|Finance"_qs});
+        const QString password = folder->rows(u"SELECT Password FROM ReportScheduler"_qs).value(0);
+        QVERIFY(!password.contains(u"tiger"_qs));
+        QCOMPARE(qb::DataProtection::unprotect(password), u"tiger"_qs);
+        QCOMPARE(folder->rows(u"SELECT ReportID, ParName, ParValue FROM ReportParameter ORDER BY ParSeq"_qs),
+                 (QStringList{QStringLiteral("%1|Region|North").arg(id), QStringLiteral("%1|Year|2024").arg(id),
+                              QStringLiteral("%1|Empty|").arg(id)}));
+        // The lists read the rows without the values and without recovering the password.
+        const QList<qb::Schedule> listed = qb::ScheduleStore().inFolder(u"finance"_qs);
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].title, u"Sales"_qs);
+        QVERIFY(listed[0].parameters.isEmpty() && listed[0].password.isEmpty());
+        QVERIFY(!qb::ScheduleStore().find(id + 1));
+        QVERIFY_THROWS_EXCEPTION(qb::EngineError, qb::ScheduleStore().load(id + 1));
+    }
+
+    // What a hand or another version wrote stays as it stands: read back, written again, shown.
+    void storedFormsInAnotherFormAreKept_data()
+    {
+        QTest::addColumn<QString>("nextRun");
+        QTest::addColumn<QString>("runAt");
+        QTest::addColumn<QString>("loginReq");
+        QTest::addColumn<bool>("dateReads");
+        QTest::addColumn<bool>("timeReads");
+        QTest::addColumn<bool>("logOn");
+        QTest::newRow("stored forms") << "2024-02-29" << "23:59" << "T" << true << true << true;
+        QTest::newRow("no such day") << "2023-02-29" << "09:00" << "F" << false << true << false;
+        QTest::newRow("another date form") << "5.3.2024" << "09:00" << "t" << false << true << false;
+        QTest::newRow("hour 24") << "2024-03-05" << "24:00" << "" << true << false << false;
+        QTest::newRow("one-digit hour") << "2024-03-05" << "7:30" << "T" << true << true << true;
+        QTest::newRow("empty") << "" << "" << "F" << false << false << false;
+    }
+    void storedFormsInAnotherFormAreKept()
+    {
+        QFETCH(QString, nextRun);
+        QFETCH(QString, runAt);
+        QFETCH(QString, loginReq);
+        QFETCH(bool, dateReads);
+        QFETCH(bool, timeReads);
+        QFETCH(bool, logOn);
+        const int id = folder->exec(u"INSERT INTO ReportScheduler (ReportTitle, NextRun, RunAt, LoginReq) VALUES ('S', ?, ?, ?)"_qs,
+                                    {nextRun, runAt, loginReq}).toInt();
+        const qb::Schedule s = qb::ScheduleStore().load(id);
+        QCOMPARE(s.nextRun.text(), nextRun);
+        QCOMPARE(s.runAt.text(), runAt);
+        QCOMPARE(s.nextRun.date().isValid(), dateReads);
+        QCOMPARE(s.runAt.time().isValid(), timeReads);
+        QCOMPARE(s.logOn, logOn);
+        QVERIFY(qb::ScheduleStore().update(s, false));
+        QCOMPARE(folder->rows(u"SELECT NextRun, RunAt FROM ReportScheduler"_qs), QStringList{nextRun + u'|' + runAt});
+    }
+
+    // The row and its values land together or not at all.
+    void insertStoresTheValuesWithTheRowOrNothing()
+    {
+        folder->exec(u"CREATE TRIGGER refuse BEFORE INSERT ON ReportParameter WHEN NEW.ParValue = 'bad' "
+                     "BEGIN SELECT RAISE(ABORT, 'value refused'); END"_qs);
+        qb::Schedule s = sample();
+        s.parameters.append({u"Last"_qs, u"bad"_qs});
+        QVERIFY_THROWS_EXCEPTION(qb::EngineError, qb::ScheduleStore().insert(s));
+        QVERIFY(folder->rows(u"SELECT * FROM ReportScheduler"_qs).isEmpty());
+        QVERIFY(folder->rows(u"SELECT * FROM ReportParameter"_qs).isEmpty());
+    }
+
+    // The properties dialog's save: its columns, the password protected, the paths, dates and
+    // NextRun untouched; the values only when asked; nothing for a schedule that is gone.
+    void updateSavesTheEditedColumns()
+    {
+        const qint64 id = qb::ScheduleStore().insert(sample());
+        qb::Schedule edited = qb::ScheduleStore().load(id);
+        edited.title = u"Renamed"_qs;
+        edited.frequency.clear();
+        edited.reportPath = u"/elsewhere.rpt"_qs;
+        edited.nextRun = QDate(2030, 1, 1);
+        edited.password = u"lion"_qs;
+        edited.parameters = {{u"Only"_qs, u"1"_qs}};
+        QVERIFY(qb::ScheduleStore().update(edited, false));
+        const qb::Schedule stored = qb::ScheduleStore().load(id);
+        QCOMPARE(stored.title, u"Renamed"_qs);
+        QCOMPARE(stored.frequency, QString());
+        QCOMPARE(stored.reportPath, sample().reportPath);
+        QCOMPARE(stored.nextRun, sample().nextRun);
+        QCOMPARE(stored.password, u"lion"_qs);
+        QVERIFY(!folder->rows(u"SELECT Password FROM ReportScheduler"_qs).value(0).contains(u"lion"_qs));
+        QCOMPARE(stored.parameters, sample().parameters);
+        QVERIFY(qb::ScheduleStore().update(edited, true));
+        QCOMPARE(qb::ScheduleStore().load(id).parameters, edited.parameters);
+
+        edited.id = id + 1;
+        QVERIFY(!qb::ScheduleStore().update(edited, true));
+        QCOMPARE(folder->rows(u"SELECT COUNT(*) FROM ReportParameter"_qs), QStringList{u"1"_qs});
+    }
+
+    void updateParametersFollowsTheOpenedReport()
+    {
+        Calls calls;
+        RecordingReport none(calls, {}, {}, {});
+        QVERIFY(!qb::UpdateParameters(none, {u"kept"_qs}));
+        RecordingReport two(calls, {}, {7, 12}, {});
+        QCOMPARE(qb::UpdateParameters(two, {u"5"_qs, u"North"_qs, u"extra"_qs}).value(),
+                 (QList<qb::StoredParameter>{{u"Par1"_qs, u"5"_qs}, {u"Par2"_qs, u"North"_qs}}));
+        // A list shorter than the report's fields (after Clear Parameters) is refused.
+        try {
+            qb::UpdateParameters(two, {u"6"_qs});
+            QFAIL("a short list was taken");
+        } catch (const qb::EngineError &e) {
+            QCOMPARE(e.number(), 9);
+        }
+    }
+
+    // The history window's delete keeps the runs it shows; the desk window's takes them too.
+    void removeKeepsTheHistoryOnlyWhenAsked()
+    {
+        const int kept = addSchedule(u"Kept"_qs);
+        const int gone = addSchedule(u"Gone"_qs);
+        for (int id : {kept, gone}) {
+            folder->exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', 'v')"_qs, {id});
+            qb::AddHistory(id, QDateTime(QDate(2024, 3, 5), QTime(9, 0)), u"Success"_qs, u"None"_qs);
+        }
+        qb::ScheduleStore().remove(kept, qb::ScheduleStore::History::Keep);
+        qb::ScheduleStore().remove(gone, qb::ScheduleStore::History::Delete);
+        QVERIFY(folder->rows(u"SELECT * FROM ReportScheduler"_qs).isEmpty());
+        QVERIFY(folder->rows(u"SELECT * FROM ReportParameter"_qs).isEmpty());
+        QCOMPARE(folder->rows(u"SELECT ReportID FROM ReportHistory"_qs), QStringList{QString::number(kept)});
     }
 
     void deleteReportTakesEverythingOfTheSchedule()
@@ -89,47 +230,6 @@ private slots:
             QCOMPARE(folder->rows(QStringLiteral("SELECT DISTINCT ReportID FROM %1").arg(QLatin1String(table))),
                      QStringList{QString::number(keep)});
         QCOMPARE(folder->rows(u"SELECT LastRun FROM ReportHistory"_qs), QStringList{u"2024-03-05 09:00:00"_qs});
-    }
-
-    void updateReportProtectsThePassword()
-    {
-        const int id = addSchedule(u"Old"_qs);
-        folder->exec(u"UPDATE ReportScheduler SET NextRun = '2024-03-05', ReportPath = '/c/x.rpt' WHERE ReportID = ?"_qs, {id});
-        QVERIFY(qb::UpdateReport(id, u"Sales"_qs, u"a@b.c;"_qs, u"S"_qs, u"M"_qs, u"09:00"_qs, QString(), u"PDF"_qs,
-                                 u"{a} = 1"_qs, u"Reports"_qs, u"T"_qs, u"scott"_qs, u"tiger"_qs));
-        const QStringList row = folder->rows(u"SELECT ReportTitle, Frequency, Parent, UserName, LoginReq, NextRun, ReportPath, Password FROM ReportScheduler"_qs)
-                                    .value(0).split(u'|');
-        QCOMPARE(row.mid(0, 7), (QStringList{u"Sales"_qs, QString(), u"Reports"_qs, u"scott"_qs, u"T"_qs, u"2024-03-05"_qs, u"/c/x.rpt"_qs}));
-        QVERIFY(!row[7].contains(u"tiger"_qs));
-        QCOMPARE(qb::DataProtection::unprotect(row[7]), u"tiger"_qs);
-        QVERIFY(qb::UpdateReport(999, u"x"_qs, {}, {}, {}, {}, {}, {}, {}, {}, u"F"_qs, {}, {}));
-    }
-
-    void updateReportShowsDatabaseErrors()
-    {
-        folder->exec(u"DROP TABLE ReportScheduler"_qs);
-        QVERIFY(!qb::UpdateReport(1, u"x"_qs, {}, {}, {}, {}, {}, {}, {}, {}, u"F"_qs, {}, {}));
-        QCOMPARE(shownErrors().size(), 1);
-        QVERIFY(shownErrors()[0].startsWith(u"Quillbay encountred an error. no such table"_qs));
-    }
-
-    void updateParameters()
-    {
-        Calls calls;
-        const int id = addSchedule(u"S"_qs);
-        folder->exec(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'old', 'v')"_qs, {id});
-        RecordingReport none(calls, {}, {}, {});
-        QVERIFY(qb::UpdateParameters(id, none, {}));
-        QCOMPARE(folder->rows(u"SELECT ParName FROM ReportParameter"_qs), QStringList{u"old"_qs});
-        RecordingReport two(calls, {}, {7, 12}, {});
-        QVERIFY(qb::UpdateParameters(id, two, {u"5"_qs, u"North"_qs}));
-        QCOMPARE(folder->rows(u"SELECT ParName, ParValue FROM ReportParameter ORDER BY ParSeq"_qs),
-                 (QStringList{u"Par1|5"_qs, u"Par2|North"_qs}));
-        // A list shorter than the report's fields (after Clear Parameters) keeps the stored rows.
-        QVERIFY(!qb::UpdateParameters(id, two, {u"6"_qs}));
-        QCOMPARE(folder->rows(u"SELECT ParName, ParValue FROM ReportParameter ORDER BY ParSeq"_qs),
-                 (QStringList{u"Par1|5"_qs, u"Par2|North"_qs}));
-        QCOMPARE(shownErrors(), QStringList{u"Quillbay encountred an error. Subscript out of range [9]"_qs});
     }
 
     void lookUps()

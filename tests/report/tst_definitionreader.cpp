@@ -191,15 +191,31 @@ private slots:
         QCOMPARE(report->RecordSelectionFormula(), QStringLiteral("{Orders.Amount} > 1"));
     }
 
+    // A path that names no regular file: gone, or there but something else than a file.
+    void missingFile_data()
+    {
+        QTest::addColumn<QString>("path"); // "@" stands for a temporary folder
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing") << "@/nothing.rpt" << "File not found: the report file \"@/nothing.rpt\" does not exist.";
+        QTest::newRow("a folder") << "@" << "\"@\" is not a report file: it is a folder.";
+        QTest::newRow("a folder named .rpt") << "@/sub.rpt" << "\"@/sub.rpt\" is not a report file: it is a folder.";
+        QTest::newRow("a device") << "/dev/zero"
+                                  << "\"/dev/zero\" is not a report file: it is a device or another special file.";
+    }
     void missingFile()
     {
+        QFETCH(QString, path);
+        QFETCH(QString, says);
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub.rpt"));
+        path.replace('@', dir.path());
+        says.replace('@', dir.path());
         try {
-            Application().OpenReport(dir.filePath("nothing.rpt"));
-            QFAIL("a missing file was opened");
+            Application().OpenReport(path);
+            QFAIL("a report was opened");
         } catch (const ReportError& e) {
             QCOMPARE(e.number(), int(ReportError::FileNotFound));
-            QVERIFY(e.description().contains(dir.filePath("nothing.rpt")));
+            QCOMPARE(e.description(), says);
             QVERIFY(e.fullText().endsWith(QStringLiteral(" [53]")));
         }
     }

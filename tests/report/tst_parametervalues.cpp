@@ -62,6 +62,11 @@ private slots:
         QTest::newRow("date-time, 30 February") << 16 << QVariant("2024-02-30") << none << 13;
         QTest::newRow("date-time 25 o'clock") << 16 << QVariant("2024-03-05 25:70") << none << 13;
         QTest::newRow("date-time from letters") << 16 << QVariant("soon") << none << 13;
+        QTest::newRow("date") << 10 << QVariant("2025-10-01") << QVariant(QDate(2025, 10, 1)) << 0;
+        QTest::newRow("date, yesterday") << 10 << QVariant("yesterday") << none << 13;
+        QTest::newRow("date, US form") << 10 << QVariant("03/05/2024") << none << 13;
+        QTest::newRow("date, with a time") << 10 << QVariant("2025-10-01 00:00:00") << none << 13;
+        QTest::newRow("date from null") << 10 << QVariant() << none << 94;
         QTest::newRow("any type passes as stored")
             << 22 << QVariant("{?x}") << QVariant("{?x}") << 0;
         QTest::newRow("untyped keeps a comma") << 22 << QVariant("12,5 x") << QVariant("12,5 x") << 0;
@@ -91,7 +96,6 @@ private slots:
 
     void unconvertedCodesGiveNothing()
     {
-        QVERIFY(!ConvertParameterValue(10, QStringLiteral("2024-03-05")).has_value());
         QVERIFY(!ConvertParameterValue(99, QStringLiteral("x")).has_value());
     }
 
@@ -106,6 +110,7 @@ private slots:
         QTest::newRow("whole number") << 7 << QVariant(42.0);
         QTest::newRow("large whole number") << 7 << QVariant(1234567.0);
         QTest::newRow("boolean") << 9 << QVariant(false);
+        QTest::newRow("date") << 10 << QVariant(QDate(2003, 11, 30));
         QTest::newRow("text") << 12 << QVariant(QStringLiteral("North"));
         QTest::newRow("date-time")
             << 16 << QVariant(QDateTime(QDate(2003, 11, 30), QTime(23, 5, 9)));

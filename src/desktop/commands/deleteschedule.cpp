@@ -1,10 +1,10 @@
 #include "desktop/commands/deleteschedule.h"
 
 #include "desktop/commands/scheduleselection.h"
-#include "desktop/historyaccess.h"
-#include "engine/connection.h"
+#include "desktop/commands/historyselection.h"
 #include "engine/errorinfo.h"
 #include "engine/prompting.h"
+#include "engine/schedulestore.h"
 #include "engine/sharedprocedures.h"
 
 namespace qb {
@@ -17,9 +17,8 @@ void DeleteSchedule::fromHistory(const HistorySelection &node, const std::functi
     if (MsgBox(QStringLiteral("Delete the selected schedule?"), MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
     try {
-        Connection db;
-        db.execute(QStringLiteral("DELETE FROM ReportScheduler WHERE ReportID = ?"), {reportId});
-        db.execute(QStringLiteral("DELETE FROM ReportParameter WHERE ReportID = ?"), {reportId});
+        // The history window keeps showing the runs of a schedule deleted from it.
+        ScheduleStore().remove(reportId, ScheduleStore::History::Keep);
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         ShowError(error.description, static_cast<int>(error.number));

@@ -7,8 +7,11 @@
 #include "desktop/commands/scheduleselection.h"
 #include "desktop/commands/deskopening.h"
 #include "desktop/commands/deskprompts.h"
+#include "desktop/commands/openscheduledesign.h"
+#include "desktop/commands/packagedeletion.h"
+#include "desktop/commands/packagereportpreview.h"
 #include "desktop/commands/folderstore.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/lookups.h"
 #include "engine/programfolder.h"
@@ -100,7 +103,7 @@ void DeskCommands::Preview()
             m_host.previewSchedule(reportId);
         break;
     case DeskWindow::DeskIconPackageReport:
-        m_host.previewPackageReport();
+        PackageReportPreview::fromDesk(&m_desk, m_host);
         break;
     default:
         break;
@@ -132,7 +135,7 @@ void DeskCommands::Delete()
         break;
     case DeskWindow::DeskIconPackage:
     case DeskWindow::DeskIconPackageReport:
-        m_host.deletePackageSelection();
+        PackageDeletion::fromDesk(&m_desk);
         break;
     default:
         break;
@@ -143,7 +146,7 @@ void DeskCommands::Design()
 {
     Tell(QStringLiteral("Remember to refresh the report for changes to be carried through"), AppTitle,
          MessageIcon::Information);
-    m_host.design();
+    OpenScheduleDesign().fromDesk(&m_desk);
 }
 
 } // namespace qb

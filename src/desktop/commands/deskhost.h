@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/commands/historyselection.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +22,10 @@ struct DeskPopup
     QString deleteCaption;
 };
 
-// What the desk commands use of the main window and of the windows other parts of the program
-// own. The main window provides it; tests record the calls.
+// The windows as the commands reach them: the main window's openers, the preview and history
+// windows and the pop-up menus. The main window provides it; tests record the calls. The
+// commands themselves never come back through here: a command another one needs is called
+// directly.
 class DeskHost
 {
 public:
@@ -33,12 +37,14 @@ public:
     virtual void scheduleWizard() = 0;              // frmAddReport, without blocking
     virtual void packageWizard() = 0;               // frmWiz, without blocking
     virtual void previewSchedule(int reportId) = 0; // PreviewReport
-    virtual void previewPackageReport() = 0;        // mnubtcRun_Click: the selected report of a package
-    virtual void deletePackageSelection() = 0;      // mnubtcDelSel_Click: asks, then deletes
-    virtual void history() = 0;                     // mnuView_Click
-    virtual void design() = 0;                      // mnuDesign_Click
-    virtual void options() = 0;                     // mnuPollInt_Click
-    virtual void help() = 0;                        // mnuHelp_Click
+    // The preview window frmTest over the report g_CrReport holds now.
+    virtual void showPreview() = 0;
+    virtual void history() = 0; // the Schedule History window, opened or brought forward
+    // The history window's selected node (kind None when it is not open), and its reload.
+    virtual HistorySelection selectedHistoryNode() const = 0;
+    virtual void reloadHistory() = 0;
+    virtual void options() = 0; // the Options dialog
+    virtual void help() = 0;    // the help file
     // Sets the main window's pop-up menu as told and shows it at the mouse position.
     virtual void showPopup(const DeskPopup &popup, const QPoint &globalPos) = 0;
 };

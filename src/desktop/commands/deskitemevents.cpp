@@ -1,7 +1,7 @@
 #include "desktop/commands/deskitemevents.h"
 
 #include "desktop/commands/deskactions.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 
 #include <QPoint>

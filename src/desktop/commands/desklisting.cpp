@@ -1,10 +1,11 @@
 #include "desktop/commands/desklisting.h"
 
 #include "desktop/commands/deskitemkeys.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
 #include "engine/recordset.h"
+#include "engine/schedulestore.h"
 
 namespace qb {
 
@@ -45,12 +46,8 @@ void AddFolderItems(KeyedItemList &list, int parentId)
 
 void AddScheduleItems(KeyedItemList &list, const QString &folderName)
 {
-    RecordSet rs(QStringLiteral("SELECT ReportID, ReportTitle FROM ReportScheduler WHERE Parent = ? "
-                                "ORDER BY ReportTitle, ReportID"),
-                 {folderName});
-    for (; !rs.eof(); rs.moveNext())
-        list.addItem(ScheduleItemKey(rs.field(QStringLiteral("ReportID")).toLongLong()),
-                     rs.text(QStringLiteral("ReportTitle")), DeskWindow::DeskIconSchedule);
+    for (const Schedule &schedule : ScheduleStore().inFolder(folderName))
+        list.addItem(ScheduleItemKey(schedule.id), schedule.title, DeskWindow::DeskIconSchedule);
 }
 
 void AddPackageItems(KeyedItemList &list)

@@ -7,7 +7,7 @@
 #include "desktop/commands/desklisting.h"
 #include "desktop/commands/deskprompts.h"
 #include "desktop/commands/detailsviews.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/globals.h"
 #include "engine/lookups.h"

@@ -5,7 +5,7 @@
 #include "desktop/commands/deskopening.h"
 #include "desktop/commands/deskprompts.h"
 #include "desktop/commands/folderstore.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "engine/lookups.h"
 #include "engine/sharedprocedures.h"
 

@@ -5,9 +5,10 @@
 #include "desktop/commands/desklisting.h"
 #include "desktop/commands/deskopening.h"
 #include "desktop/commands/deskprompts.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "engine/lookups.h"
 #include "engine/recordset.h"
+#include "engine/schedulestore.h"
 #include "engine/registry.h"
 
 namespace qb {
@@ -42,17 +43,10 @@ void folderTable(KeyedItemList &list, const QString &folderName, int folderId, b
     BusyScope busy;
     prepareTable(list, {QStringLiteral("Report Name"), QStringLiteral("Frequency"), QStringLiteral("Output Format"),
                         QStringLiteral("Next Run"), QStringLiteral("Recipients")});
-    {
-        RecordSet rs(QStringLiteral("SELECT ReportID, ReportTitle, Frequency, Format, NextRun, SendTo "
-                                    "FROM ReportScheduler WHERE Parent = ? ORDER BY ReportTitle, ReportID"),
-                     {folderName});
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString key = ScheduleItemKey(rs.field(QStringLiteral("ReportID")).toLongLong());
-            list.addItem(key, rs.text(QStringLiteral("ReportTitle")), DeskWindow::DeskIconSchedule);
-            setSubItems(list, key,
-                        {rs.text(QStringLiteral("Frequency")), rs.text(QStringLiteral("Format")),
-                         rs.text(QStringLiteral("NextRun")), rs.text(QStringLiteral("SendTo"))});
-        }
+    for (const Schedule &schedule : ScheduleStore().inFolder(folderName)) {
+        const QString key = ScheduleItemKey(schedule.id);
+        list.addItem(key, schedule.title, DeskWindow::DeskIconSchedule);
+        setSubItems(list, key, {schedule.frequency, schedule.format, schedule.nextRun.text(), schedule.sendTo});
     }
     AddFolderItems(list, folderId);
     if (withPackages) {

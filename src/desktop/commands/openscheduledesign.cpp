@@ -3,7 +3,7 @@
 #include "desktop/commands/scheduleselection.h"
 #include "engine/engineerror.h"
 #include "engine/errorinfo.h"
-#include "engine/recordset.h"
+#include "engine/schedulestore.h"
 #include "engine/sharedprocedures.h"
 
 namespace qb {
@@ -11,8 +11,7 @@ namespace qb {
 namespace {
 QString readOriginalPath(int reportId)
 {
-    RecordSet rs(QStringLiteral("SELECT OriginalPath FROM ReportScheduler WHERE ReportID = ?"), {reportId});
-    return rs.text(QStringLiteral("OriginalPath"));
+    return ScheduleStore().load(reportId, ScheduleStore::Password::Leave).originalPath;
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "desktop/commands/openscheduleproperties.h"
 
 #include "desktop/commands/scheduleselection.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "engine/globals.h"
 #include "engine/sharedprocedures.h"
 

@@ -1,8 +1,9 @@
 #include "desktop/commands/packagedeletion.h"
 
-#include "desktop/childwindow.h"
+#include "desktop/widgets/childwindow.h"
+#include "desktop/commands/deskhost.h"
 #include "desktop/commands/packagereportref.h"
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/connection.h"
 #include "engine/engineerror.h"
@@ -136,7 +137,7 @@ void PackageDeletion::deskReport(DeskWindow *desk, const QString &key)
         still->list()->removeItem(key);
 }
 
-void PackageDeletion::fromHistory(const HistorySelection &node)
+void PackageDeletion::fromHistory(const HistorySelection &node, DeskHost &host)
 {
     if (node.kind == HistoryNodeKind::Package) {
         if (!confirmed(QStringLiteral("Delete the current batch? All ") + QString::number(node.members) +
@@ -163,7 +164,7 @@ void PackageDeletion::fromHistory(const HistorySelection &node)
     } else {
         return;
     }
-    ReloadHistoryWindow();
+    host.reloadHistory();
 }
 
 } // namespace qb

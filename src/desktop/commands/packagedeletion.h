@@ -1,9 +1,10 @@
 #pragma once
 
-#include "desktop/historyaccess.h"
+#include "desktop/commands/historyselection.h"
 
 namespace qb {
 
+class DeskHost;
 class DeskWindow;
 
 // "Delete Package..." and "Delete Report..." (a desk window), "Delete batch..." and "Delete
@@ -18,7 +19,7 @@ class PackageDeletion
 {
 public:
     static void fromDesk(DeskWindow *desk);
-    static void fromHistory(const HistorySelection &node);
+    static void fromHistory(const HistorySelection &node, DeskHost &host);
 
 private:
     static void deletePackage(int packageId);

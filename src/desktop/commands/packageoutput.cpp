@@ -29,15 +29,26 @@ void PackageOutput::open(int detailId)
     QString file;
     try {
         Connection db;
-        const QList<QSqlRecord> rows =
-            SelectRows(db,
-                       QStringLiteral("SELECT b.Destination, d.ReportTitle, d.ReportFormat FROM ReportBatch b "
-                                      "JOIN ReportBatchDtls d ON d.ReportID = b.ReportID WHERE d.DetailID = ?"),
-                       {detailId});
+        // The run names its exports one after the other, so that two reports of one name get two
+        // files; this report's file is the one it got among the package's reports before it.
+        const QList<QSqlRecord> rows = SelectRows(
+            db,
+            QStringLiteral("SELECT b.Destination, d.DetailID, d.ReportTitle, d.ReportFormat FROM ReportBatch b "
+                           "JOIN ReportBatchDtls d ON d.ReportID = b.ReportID WHERE b.ReportID = "
+                           "(SELECT ReportID FROM ReportBatchDtls WHERE DetailID = ?) ORDER BY d.DetailID"),
+            {detailId});
         if (rows.isEmpty())
             return;
-        file = PackageExportName::make(FieldText(rows[0], "ReportFormat"), FieldText(rows[0], "Destination"),
-                                       FieldText(rows[0], "ReportTitle"));
+        PackageExportName names(FieldText(rows[0], "Destination"));
+        bool found = false;
+        for (const QSqlRecord &row : rows) {
+            file = names.next(FieldText(row, "ReportFormat"), FieldText(row, "ReportTitle"));
+            found = row.value(QStringLiteral("DetailID")).toInt() == detailId;
+            if (found)
+                break;
+        }
+        if (!found)
+            return;
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         ShowError(error.description, static_cast<int>(error.number));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/historyaccess.h"
+#include "desktop/commands/historyselection.h"
 
 namespace qb {
 

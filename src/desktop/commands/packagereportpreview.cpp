@@ -1,7 +1,7 @@
 #include "desktop/commands/packagereportpreview.h"
 
 #include "desktop/commands/packagereportref.h"
-#include "desktop/reportpreview.h"
+#include "desktop/commands/deskhost.h"
 #include "engine/connection.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
@@ -11,19 +11,19 @@
 
 namespace qb {
 
-void PackageReportPreview::fromDesk(const DeskWindow *desk)
+void PackageReportPreview::fromDesk(const DeskWindow *desk, DeskHost &host)
 {
     if (const std::optional<int> detailId = PackageReportRef::detailIdOf(desk))
-        preview(*detailId);
+        preview(*detailId, host);
 }
 
-void PackageReportPreview::fromHistory(const HistorySelection &node)
+void PackageReportPreview::fromHistory(const HistorySelection &node, DeskHost &host)
 {
     if (const std::optional<int> detailId = PackageReportRef::detailIdOf(node))
-        preview(*detailId);
+        preview(*detailId, host);
 }
 
-void PackageReportPreview::preview(int detailId)
+void PackageReportPreview::preview(int detailId, DeskHost &host)
 {
     try {
         QList<QSqlRecord> rows;
@@ -55,7 +55,7 @@ void PackageReportPreview::preview(int detailId)
         ShowError(error.description, static_cast<int>(error.number));
         return;
     }
-    ShowPreviewWindow();
+    host.showPreview();
 }
 
 } // namespace qb

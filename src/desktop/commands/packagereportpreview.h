@@ -1,9 +1,10 @@
 #pragma once
 
-#include "desktop/historyaccess.h"
+#include "desktop/commands/historyselection.h"
 
 namespace qb {
 
+class DeskHost;
 class DeskWindow;
 
 // "Run Report..." on a report of a package: opens it as the current report, gives its parameter
@@ -13,9 +14,9 @@ class DeskWindow;
 class PackageReportPreview
 {
 public:
-    static void fromDesk(const DeskWindow *desk);
-    static void fromHistory(const HistorySelection &node);
-    static void preview(int detailId);
+    static void fromDesk(const DeskWindow *desk, DeskHost &host);
+    static void fromHistory(const HistorySelection &node, DeskHost &host);
+    static void preview(int detailId, DeskHost &host);
 };
 
 } // namespace qb

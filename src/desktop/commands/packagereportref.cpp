@@ -1,6 +1,6 @@
 #include "desktop/commands/packagereportref.h"
 
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/connection.h"
 #include "engine/selectrows.h"

@@ -1,23 +1,23 @@
 #include "desktop/commands/packagerunnow.h"
 
 #include "desktop/commands/packagereportref.h"
-#include "desktop/historyaccess.h"
+#include "desktop/commands/deskhost.h"
 #include "engine/batchreport.h"
 #include "engine/prompting.h"
 
 namespace qb {
 
-void PackageRunNow::fromDesk(const DeskWindow *desk)
+void PackageRunNow::fromDesk(const DeskWindow *desk, DeskHost &host)
 {
     if (const std::optional<int> id = PackageReportRef::packageIdOf(desk))
-        run(*id);
+        run(*id, host);
 }
 
-void PackageRunNow::run(int packageId)
+void PackageRunNow::run(int packageId, DeskHost &host)
 {
     using Outcome = PackagePass::RunNowResult::Outcome;
     const PackagePass::RunNowResult result = RunPackageNow(packageId);
-    ReloadHistoryWindow();
+    host.reloadHistory();
     switch (result.outcome) {
     case Outcome::Success:
         MsgBox(QStringLiteral("Package executed successfully!"), MessageButtons::OK, MessageIcon::Information);

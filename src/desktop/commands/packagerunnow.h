@@ -2,6 +2,7 @@
 
 namespace qb {
 
+class DeskHost;
 class DeskWindow;
 
 // "Execute Package...": runs the package of a desk window's selected package item at once,
@@ -11,8 +12,8 @@ class DeskWindow;
 class PackageRunNow
 {
 public:
-    static void fromDesk(const DeskWindow *desk);
-    static void run(int packageId);
+    static void fromDesk(const DeskWindow *desk, DeskHost &host);
+    static void run(int packageId, DeskHost &host);
 };
 
 } // namespace qb

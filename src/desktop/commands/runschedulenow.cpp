@@ -1,13 +1,13 @@
 #include "desktop/commands/runschedulenow.h"
 
 #include "desktop/commands/scheduleselection.h"
-#include "desktop/historyaccess.h"
+#include "desktop/commands/historyselection.h"
 #include "engine/enginecontext.h"
 #include "engine/errorinfo.h"
 #include "engine/prompting.h"
-#include "engine/recordset.h"
 #include "engine/runcontext.h"
 #include "engine/schedchk.h"
+#include "engine/schedule.h"
 #include "engine/schedulepass.h"
 #include "engine/schedulestore.h"
 #include "engine/sharedprocedures.h"
@@ -22,8 +22,8 @@ QDateTime runTime()
 } // namespace
 
 RunScheduleNow::RunScheduleNow(Runner runner)
-    : m_runner(runner ? std::move(runner) : Runner([](const QSqlRecord &schedule) {
-          return SchedulePass::runScheduleRow(ProgramRunContext(), schedule);
+    : m_runner(runner ? std::move(runner) : Runner([](const Schedule &schedule) {
+          return SchedulePass::runSchedule(ProgramRunContext(), schedule);
       }))
 {
 }
@@ -46,16 +46,12 @@ void RunScheduleNow::run(int reportId, From from, const std::function<void()> &r
     const bool fromHistory = from == From::History;
     if (fromHistory)
         SetBusy(true);
-    bool ran = false;
     try {
-        QSqlRecord schedule;
-        {
-            RecordSet rs(QStringLiteral("SELECT * FROM ReportScheduler WHERE ReportID = ?"), {reportId});
-            schedule = rs.record();
-        }
-        ran = m_runner(schedule);
-        if (ran)
-            AddHistory(reportId, runTime(), QStringLiteral("Success"), QStringLiteral("None"));
+        const Schedule schedule = ScheduleStore().load(reportId);
+        // Not exported or not mailed fails as it does in the pass, so that the user learns why.
+        if (!m_runner(schedule))
+            throw SchedulePass::notRunError(ProgramRunContext(), schedule);
+        AddHistory(reportId, runTime(), QStringLiteral("Success"), QStringLiteral("None"));
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         // The failure row may fail in turn when the database is what failed: the user still
@@ -71,12 +67,9 @@ void RunScheduleNow::run(int reportId, From from, const std::function<void()> &r
             reloadHistory();
         return;
     }
-    // Not exported or not mailed: nothing to record and nothing to say.
-    if (ran) {
-        MsgBox(QStringLiteral("Schedule executed successfully"), MessageButtons::OK, MessageIcon::Information);
-        if (fromHistory && reloadHistory)
-            reloadHistory();
-    }
+    MsgBox(QStringLiteral("Schedule executed successfully"), MessageButtons::OK, MessageIcon::Information);
+    if (fromHistory && reloadHistory)
+        reloadHistory();
     if (fromHistory)
         SetBusy(false);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QSqlRecord>
-
 #include <functional>
 
 namespace qb {
 
 class DeskWindow;
 struct HistorySelection;
+struct Schedule;
 
 // "Execute Schedule": runs one single schedule at once, picked in a desk window or in the history
 // window, and records the run. It leaves the schedule's NextRun alone and mails no alert: the
@@ -15,9 +14,9 @@ struct HistorySelection;
 class RunScheduleNow
 {
 public:
-    // Runs the schedule's row; true when the report went out. By default the program's report
-    // runner, as the scheduled pass runs a row.
-    using Runner = std::function<bool(const QSqlRecord &schedule)>;
+    // Runs the schedule; true when the report went out. By default the program's report runner,
+    // as the scheduled pass runs a schedule.
+    using Runner = std::function<bool(const Schedule &schedule)>;
 
     explicit RunScheduleNow(Runner runner = {});
 

@@ -1,7 +1,7 @@
 #include "desktop/commands/scheduleselection.h"
 
-#include "desktop/deskwindow.h"
-#include "desktop/historyaccess.h"
+#include "desktop/commands/deskwindow.h"
+#include "desktop/commands/historyselection.h"
 #include "desktop/widgets/keyeditemlist.h"
 
 #include <algorithm>

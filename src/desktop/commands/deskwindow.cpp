@@ -1,4 +1,4 @@
-#include "desktop/deskwindow.h"
+#include "desktop/commands/deskwindow.h"
 
 #include "engine/globals.h"
 
