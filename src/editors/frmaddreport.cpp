@@ -1,7 +1,7 @@
 #include "editors/frmaddreport.h"
 
-#include "desktop/widgets/childwindow.h"
 #include "desktop/reportpreview.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/deskrefresh.h"
@@ -11,9 +11,10 @@
 #include "editors/frmpar.h"
 #include "editors/twipsgeometry.h"
 #include "editors/wizardchecks.h"
+#include "engine/busyscope.h"
 #include "engine/enginecontext.h"
-#include "engine/enginereport.h"
 #include "engine/engineerror.h"
+#include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/lookups.h"
@@ -509,13 +510,13 @@ void FrmAddReport::cmdBrowse_Click()
                                     QStringLiteral("Crystal Reports (*.rpt)"));
     if (path.isEmpty())
         return;
-    SetBusy(true);
+    BusyScope busy;
     std::shared_ptr<ReportSession> opened;
     try {
         opened = g_CrApp().openReport(path);
     } catch (...) {
         // A file that is no report changes nothing: the wizard goes on with what it had.
-        SetBusy(false);
+        busy.release();
         MsgBox(QLatin1String("An error was detected. ") + describeError(std::current_exception()).text(),
                MessageButtons::OK, MessageIcon::Exclamation);
         return;
@@ -546,7 +547,6 @@ void FrmAddReport::cmdBrowse_Click()
     txtTitle->selectAll();
     txtTitle->setFocus();
     cleanUp(txtSelForm);
-    SetBusy(false);
 }
 
 // --- step 4 ---------------------------------------------------------------------------------
@@ -717,7 +717,8 @@ void FrmAddReport::finish()
         schedule.title = txtTitle->text();
         schedule.selectionForm = txtSelForm->text();
         schedule.format = cmbFormat->currentText();
-        schedule.folder = g_CurFolder;
+        // The folder the wizard shows, whatever a desk window has made current since.
+        schedule.folder = cmbFolder->currentText();
         schedule.originalPath = txtBrowse->text();
         schedule.userName = txtUserName->text();
         schedule.password = txtPassword->text();
@@ -732,7 +733,7 @@ void FrmAddReport::finish()
         // Going back would change nothing that is stored.
         cmdBack->setEnabled(false);
     }
-    RefreshActiveDesk(g_CurFolder);
+    RefreshActiveDesk(cmbFolder->currentText());
     close();
 }
 

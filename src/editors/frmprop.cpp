@@ -1,10 +1,9 @@
 #include "editors/frmprop.h"
 
-#include "desktop/widgets/childwindow.h"
 #include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
-#include "desktop/widgets/childwindow.h"
 #include "desktop/reportpreview.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/enterkey.h"
 #include "editors/formulacheck.h"
@@ -14,6 +13,7 @@
 #include "editors/propertiestestrun.h"
 #include "editors/schedulepropertiesstore.h"
 #include "editors/twipsgeometry.h"
+#include "engine/busyscope.h"
 #include "engine/duetest.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
@@ -348,7 +348,7 @@ void FrmProp::Form_Load(QWidget *openerDesk)
         desk->widget()->setEnabled(false);
         m_owner = desk->widget();
     }
-    SetBusy(true);
+    BusyScope busy;
     txtID->setText(g_PropReportID);
     ScheduleProperties stored;
     try {
@@ -399,7 +399,7 @@ void FrmProp::Form_Load(QWidget *openerDesk)
         m_loaded = true;
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
+        busy.release();
         ShowError(error.description, int(error.number));
         return;
     }
@@ -421,11 +421,9 @@ void FrmProp::Form_Load(QWidget *openerDesk)
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         showReportNotOpened();
-        SetBusy(false);
+        busy.release();
         ShowError(error.description, int(error.number));
-        return;
     }
-    SetBusy(false);
 }
 
 void FrmProp::showReportNotOpened()
@@ -580,16 +578,14 @@ void FrmProp::cmdRefresh_Click()
         MsgBox(NotLoaded, MessageButtons::OK, MessageIcon::Exclamation);
         return;
     }
-    SetBusy(true);
+    BusyScope busy;
     try {
         ScheduleStore::Refresh(txtID->text().toInt(), *m_report);
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
+        busy.release();
         ShowError(error.description, int(error.number));
-        return;
     }
-    SetBusy(false);
 }
 
 void FrmProp::showRefusal(const SaveRefusal &refusal)

@@ -71,10 +71,9 @@ private slots:
     void packageKeysKeepTheirIdWhateverTheName()
     {
         QFETCH(QString, name);
-        const QString key = PackageDetailsItemKey(name, 42);
+        const QString key = PackageItemKey(42);
         QCOMPARE(GetField(key, 2, QChar(u':')), QStringLiteral("42"));
         QCOMPARE(PackageIdOfKey(key), 42);
-        QCOMPARE(PackageIdOfKey(PackageItemKey(42)), 42);
         QCOMPARE(FolderIdOfKey(FolderItemKey(name + u'^', 7)), 7);
         QCOMPARE(DetailIdOfKey(PackageReportItemKey(17, QStringLiteral("1>") + name)), 17);
         QCOMPARE(DetailIdOfKey(PackageReportDetailsItemKey(17)), 17);
@@ -502,7 +501,7 @@ private slots:
         for (int c = 0; c < d.list().columnCount(); ++c)
             columns << d.list().columnCaption(c);
         QCOMPARE(columns, (QStringList{"Report Name", "Frequency", "Output Format", "Next Run", "Recipients"}));
-        const QString packageKey = PackageDetailsItemKey(QStringLiteral("Q1: Sales"), package);
+        const QString packageKey = PackageItemKey(package);
         QCOMPARE(d.list().keys(), (QStringList{ScheduleItemKey(alpha), ScheduleItemKey(weekly),
                                                FolderItemKey(QStringLiteral("Sales"), d.sales), packageKey}));
         QCOMPARE(d.texts(), (QStringList{"Alpha", "Weekly sales", "Sales", "Q1: Sales"}));

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
@@ -478,7 +479,7 @@ private slots:
         QCOMPARE(texts(sales), (QStringList{"Monthly", "Weekly", "North"}));
         QCOMPARE(sales->list()->subItem(ScheduleItemKey(e.weekly), 2), QStringLiteral("MS Excel"));
         e.activate(root);
-        const QString packageKey = PackageDetailsItemKey(QStringLiteral("Month end"), e.package);
+        const QString packageKey = PackageItemKey(e.package);
         doubleClickItem(root, packageKey);
         FrmDesk *package = Editor::desk(g_DeskCount);
         QCOMPARE(package->caption(), QStringLiteral("Package - Month end"));
@@ -488,6 +489,65 @@ private slots:
                  (QStringList{PackageReportDetailsItemKey(e.report1), PackageReportDetailsItemKey(e.report2)}));
         QCOMPARE(package->list()->subItem(PackageReportDetailsItemKey(e.report2), 3), QStringLiteral("Weekly"));
         QVERIFY(e.fx.prompts().shown().isEmpty());
+    }
+
+    // What a desk window lists follows what was done, in cases that each went wrong: the list
+    // kept the busy pointer after the toolbar's History; the root's Details view and the package
+    // listing keyed a package differently, so a package was listed twice; a package window's
+    // Details showed the reports of another package of the same name; a deleted package report
+    // stayed listed during the pause after its delete.
+    void deskListingFollowsWhatWasDone_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("busy pointer off on the list after History") << "history";
+        QTest::newRow("a package listed once in a details view given the packages again") << "packages";
+        QTest::newRow("a package window's details by its own package") << "package details";
+        QTest::newRow("a deleted package report leaves the list at once") << "report delete";
+    }
+    void deskListingFollowsWhatWasDone()
+    {
+        QFETCH(QString, what);
+        Editor e;
+        FrmDesk *root = e.open();
+        clickNode(root, QStringLiteral("Desktop"));
+        if (what == u"history") {
+            root->toolbarButton(DeskButtonHistory)->trigger();
+            QCOMPARE(g_CurDesk, HistoryDeskIndex);
+            QCOMPARE(e.fx.busy().lastWidget(), root->list());
+            QVERIFY(!e.fx.busy().widgetBusy());
+            QVERIFY(!e.fx.busy().screenBusy());
+        } else if (what == u"packages") {
+            e.main().mnuDetails_Click();
+            QCOMPARE(texts(root), (QStringList{"Alpha", "Zeta", "Sales", "Finance", "Month end"}));
+            root->AddBatches();
+            QCOMPARE(texts(root), (QStringList{"Alpha", "Zeta", "Sales", "Finance", "Month end"}));
+            QCOMPARE(root->list()->subItem(ScheduleItemKey(e.zeta), 1), QStringLiteral("Daily"));
+        } else if (what == u"package details") {
+            // The second "Month end" is listed after the first: the window opened on it shows its
+            // own report in every view.
+            const int twin = e.db.package(QStringLiteral("Month end"));
+            const int own = e.db.packageReport(twin, QStringLiteral("1>Own"));
+            clickNode(root, QStringLiteral("Desktop"));
+            doubleClickItem(root, PackageItemKey(twin));
+            FrmDesk *package = Editor::desk(g_DeskCount);
+            QCOMPARE(texts(package), QStringList{"1>Own"});
+            e.main().mnuDetails_Click();
+            QCOMPARE(package->list()->keys(), QStringList{PackageReportDetailsItemKey(own)});
+            QCOMPARE(texts(package), QStringList{"1>Own"});
+        } else if (what == u"report delete") {
+            doubleClickItem(root, PackageItemKey(e.package));
+            FrmDesk *package = Editor::desk(g_DeskCount);
+            const QString key = PackageReportItemKey(e.report1, QStringLiteral("1>Sales"));
+            clickItem(package, key);
+            e.fx.prompts().queueAnswer(MessageAnswer::Yes);
+            bool listedDuringThePause = true;
+            QTimer::singleShot(300, package, [&] { listedDuringThePause = package->list()->contains(key); });
+            package->toolbarButton(DeskButtonDelete)->trigger();
+            QVERIFY(!listedDuringThePause);
+            QCOMPARE(texts(package), QStringList{"2>Stock"});
+            QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportTitle FROM ReportBatchDtls")), QStringList{"2>Stock"});
+            QCOMPARE(e.fx.prompts().messageTexts(), QStringList{"Remove the current report from the batch?"});
+        }
     }
 
     // Indexes 1, 2 and 3 open; 2 closes; the next window takes 4, slot 2 stays empty and the

@@ -1,6 +1,6 @@
 #include "desktop/commands/detailsviews.h"
 
-#include "desktop/commands/busyscope.h"
+#include "engine/busyscope.h"
 #include "desktop/commands/deskitemkeys.h"
 #include "desktop/commands/desklisting.h"
 #include "desktop/commands/deskopening.h"
@@ -52,8 +52,7 @@ void folderTable(KeyedItemList &list, const QString &folderName, int folderId, b
     if (withPackages) {
         for (RecordSet rs(QStringLiteral("SELECT BatchName, ReportID FROM ReportBatch ORDER BY ReportID")); !rs.eof();
              rs.moveNext())
-            list.addItem(PackageDetailsItemKey(rs.text(QStringLiteral("BatchName")),
-                                               rs.field(QStringLiteral("ReportID")).toLongLong()),
+            list.addItem(PackageItemKey(rs.field(QStringLiteral("ReportID")).toLongLong()),
                          rs.text(QStringLiteral("BatchName")), DeskWindow::DeskIconPackage);
     }
     list.fitColumnsToContents();
@@ -140,7 +139,10 @@ void ViewDetails(DeskWindow *desk)
 {
     if (desk) {
         try {
-            if (ShowsPackage(*desk)) {
+            // Two packages may share a name: the window's own package, by its id.
+            if (ShowsPackage(*desk) && desk->packageId() != 0) {
+                PackageDetails(*desk->list(), desk->packageId());
+            } else if (ShowsPackage(*desk)) {
                 PackageDetails(*desk->list(), desk->caption().mid(PackageCaptionPrefix.size()));
             } else {
                 const int folderId = desk->folderId().toInt();

@@ -125,16 +125,15 @@ void PackageDeletion::deskReport(DeskWindow *desk, const QString &key)
         return;
     }
 
+    // Gone from the list before the pause, so that nobody can ask to delete it again meanwhile.
+    desk->list()->removeItem(key);
     // The window the command was given in, which the pause may see closed.
     QPointer<QWidget> window = desk->widget();
     Pause(3);
     if (remaining == 0) {
         forgetPackage(packageId, window);
         UnloadWindow(window);
-        return;
     }
-    if (auto *still = dynamic_cast<DeskWindow *>(window.data()); still && still->list())
-        still->list()->removeItem(key);
 }
 
 void PackageDeletion::fromHistory(const HistorySelection &node, DeskHost &host)

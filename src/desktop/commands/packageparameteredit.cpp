@@ -1,6 +1,7 @@
 #include "desktop/commands/packageparameteredit.h"
 
 #include "desktop/commands/packagereportref.h"
+#include "engine/busyscope.h"
 #include "engine/connection.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
@@ -46,15 +47,13 @@ void PackageParameterEdit::fromHistory(const HistorySelection &node)
 void PackageParameterEdit::edit(int detailId)
 {
     try {
-        SetBusy(true);
+        std::optional<BusyScope> busy(std::in_place);
         const std::optional<PackageReportRef> ref = PackageReportRef::find(detailId);
-        if (!ref) {
-            SetBusy(false);
+        if (!ref)
             return;
-        }
         g_CrReport = g_CrApp().openReport(ref->path);
         g_ParCancelled = false;
-        SetBusy(false);
+        busy.reset();
 
         const int n = g_CrReport->parameterCount();
         g_ParValues = QStringList(n, QString());
@@ -82,7 +81,7 @@ void PackageParameterEdit::edit(int detailId)
         for (int i = 1; i <= n; ++i)
             values << storedValue(*g_CrReport, i);
         // The old values go only together with the new ones landing.
-        SetBusy(true);
+        busy.emplace();
         Connection db;
         Transaction transaction(db);
         db.execute(QStringLiteral("DELETE FROM ReportBatchPar WHERE DetailID = ?"), {detailId});
@@ -90,10 +89,8 @@ void PackageParameterEdit::edit(int detailId)
             db.execute(QStringLiteral("INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, ?)"),
                        {ref->packageId, detailId, value});
         transaction.commit();
-        SetBusy(false);
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
         ShowError(error.description, static_cast<int>(error.number));
     }
 }

@@ -1,7 +1,8 @@
 #include "desktop/commands/packagereportpreview.h"
 
-#include "desktop/commands/packagereportref.h"
 #include "desktop/commands/deskhost.h"
+#include "desktop/commands/packagereportref.h"
+#include "engine/busyscope.h"
 #include "engine/connection.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
@@ -38,9 +39,10 @@ void PackageReportPreview::preview(int detailId, DeskHost &host)
         }
         if (rows.isEmpty())
             return;
-        SetBusy(true);
-        g_CrReport = g_CrApp().openReport(FieldText(rows[0], "ReportPath"));
-        SetBusy(false);
+        {
+            BusyScope busy;
+            g_CrReport = g_CrApp().openReport(FieldText(rows[0], "ReportPath"));
+        }
         // By position only: values beyond the report's fields are left out, fields beyond the
         // values get none, and the one row of a report without values carries no value.
         const int fields = g_CrReport->parameterCount();
@@ -51,7 +53,6 @@ void PackageReportPreview::preview(int detailId, DeskHost &host)
         }
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
         ShowError(error.description, static_cast<int>(error.number));
         return;
     }
