@@ -1,6 +1,7 @@
 #include "editors/frmaddreport.h"
 
 #include "desktop/reportpreview.h"
+#include "desktop/widgets/accessiblechoice.h"
 #include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
@@ -40,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <functional>
 
@@ -167,6 +169,7 @@ FrmAddReport::FrmAddReport(QWidget *parent) : QWidget(parent)
     // What another window's parameter dialog left must not pass for this report's values.
     g_ParNames.clear();
     g_ParValues.clear();
+    MakeChoicesAccessible(*this);
     showPanel(Welcome);
 }
 
@@ -222,7 +225,11 @@ void FrmAddReport::buildStep1(QWidget *panel)
     cmbFolder->setObjectName(QStringLiteral("cmbFolder"));
     cmbFolder->setGeometry(TwipsRect(240, 1200, 5415, 330));
     folderLabel->setBuddy(cmbFolder);
-    connect(cmbFolder, &QComboBox::activated, this, [this](int index) { g_CurFolder = cmbFolder->itemText(index); });
+    // Chosen by the mouse, the keyboard or the accessibility layer.
+    connect(cmbFolder, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            g_CurFolder = cmbFolder->itemText(index);
+    });
 
     QLabel *pathLabel = text(panel, QStringLiteral("Report Path"), 240, 1740, 5415);
     txtBrowse = new QLineEdit(panel);
@@ -257,7 +264,10 @@ void FrmAddReport::buildStep2(QWidget *panel)
         auto *option = new QRadioButton(captions[i - 1], frame);
         option->setObjectName(QStringLiteral("optFreq%1").arg(i));
         option->setGeometry(TwipsRect(i <= 2 ? 240 : 2880, i % 2 ? 360 : 780, 2415, 300));
-        connect(option, &QRadioButton::clicked, this, [this, i] { optFreq_Click(i); });
+        connect(option, &QRadioButton::toggled, this, [this, i](bool selected) {
+            if (selected)
+                optFreq_Click(i);
+        });
         optFreq << option;
     }
     optFreq.first()->setChecked(true);
@@ -325,7 +335,7 @@ void FrmAddReport::buildStep4(QWidget *panel)
     Check1 = new QCheckBox(QStringLiteral("Database Logon Required?"), panel);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(TwipsRect(240, 720, 5415, 300));
-    connect(Check1, &QCheckBox::clicked, this, &FrmAddReport::Check1_Click);
+    connect(Check1, &QCheckBox::toggled, this, &FrmAddReport::Check1_Click);
 
     Frame4 = new QGroupBox(QStringLiteral("Database Connection Properties"), panel);
     Frame4->setObjectName(QStringLiteral("Frame4"));
@@ -485,6 +495,7 @@ void FrmAddReport::cmbFolder_DropDown()
 {
     if (cmbFolder->count() > 0)
         return;
+    const QSignalBlocker quiet(cmbFolder);
     try {
         for (RecordSet rs(QStringLiteral("SELECT FolderName FROM Folders ORDER BY FolderID")); !rs.eof(); rs.moveNext())
             cmbFolder->addItem(rs.text(QStringLiteral("FolderName")));

@@ -3,6 +3,7 @@
 #include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
 #include "desktop/reportpreview.h"
+#include "desktop/widgets/accessiblechoice.h"
 #include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/enterkey.h"
@@ -290,7 +291,7 @@ void FrmProp::build()
     txtPassword = place(new QLineEdit(logon), "txtPassword", 1320, 1830, 3000, 315);
     txtPassword->setEchoMode(QLineEdit::Password);
     setLogOnEditable(false);
-    connect(Check1, &QCheckBox::clicked, this, &FrmProp::Check1_Click);
+    connect(Check1, &QCheckBox::toggled, this, &FrmProp::Check1_Click);
 
     QWidget *email = page(5, QStringLiteral("Email"));
     cmdBrowse = place(new QPushButton(QStringLiteral("To..."), email), "cmdBrowse", 120, 240, 975, 315);
@@ -312,6 +313,7 @@ void FrmProp::build()
     fitTabs();
     connect(cmdOk, &QPushButton::clicked, this, &FrmProp::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &FrmProp::cmdCancel_Click);
+    MakeChoicesAccessible(*this);
 }
 
 void FrmProp::fitTabs()

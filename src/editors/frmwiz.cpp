@@ -2,6 +2,7 @@
 
 #include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
+#include "desktop/widgets/accessiblechoice.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
@@ -148,6 +149,7 @@ void FrmWiz::build()
     connect(cmdBack, &QPushButton::clicked, this, &FrmWiz::cmdBack_Click);
     connect(cmdSave, &QPushButton::clicked, this, &FrmWiz::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &FrmWiz::cmdCancel_Click);
+    MakeChoicesAccessible(*this);
     showStep(1);
 }
 
@@ -272,7 +274,8 @@ void FrmWiz::buildStep4()
     connect(cmdTo, &QPushButton::clicked, this, &FrmWiz::cmdTo_Click);
     chkMail = place(new QCheckBox(QStringLiteral("Mail Reports?"), step), "chkMail", 360, 1560, 2535, 255);
     chkMail->setChecked(true);
-    connect(chkMail, &QCheckBox::clicked, this, &FrmWiz::chkMail_Click);
+    // However the box changes (mouse, Space, the accessibility layer), the recipients follow it.
+    connect(chkMail, &QCheckBox::toggled, this, &FrmWiz::chkMail_Click);
     caption(step, QStringLiteral("Subject"), 360, 1980);
     txtSubject = place(new QLineEdit(step), "txtSubject", 360, 2220, 5175, 315);
     txtSubject->installEventFilter(this);
