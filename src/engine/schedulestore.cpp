@@ -66,8 +66,10 @@ QList<StoredParameter> parametersOf(Connection &db, qint64 id)
     QList<StoredParameter> parameters;
     for (const QSqlRecord &row : SelectRows(
              db, QStringLiteral("SELECT ParName, ParValue FROM ReportParameter WHERE ReportID = ? ORDER BY ParSeq"),
-             {id}))
-        parameters.append({FieldText(row, "ParName"), row.value(QStringLiteral("ParValue"))});
+             {id})) {
+        const QVariant value = row.value(QStringLiteral("ParValue"));
+        parameters.append({FieldText(row, "ParName"), value.isNull() ? QVariant() : value}); // NULL of any type
+    }
     return parameters;
 }
 

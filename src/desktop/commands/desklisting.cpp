@@ -4,6 +4,7 @@
 #include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
+#include "engine/packagestore.h"
 #include "engine/recordset.h"
 #include "engine/schedulestore.h"
 
@@ -52,24 +53,19 @@ void AddScheduleItems(KeyedItemList &list, const QString &folderName)
 
 void AddPackageItems(KeyedItemList &list)
 {
-    for (RecordSet rs(QStringLiteral("SELECT ReportID, BatchName FROM ReportBatch ORDER BY ReportID")); !rs.eof();
-         rs.moveNext()) {
-        const QString key = PackageItemKey(rs.field(QStringLiteral("ReportID")).toLongLong());
+    for (const Package &package : PackageStore().all()) {
+        const QString key = PackageItemKey(package.id);
         if (!list.contains(key))
-            list.addItem(key, rs.text(QStringLiteral("BatchName")), DeskWindow::DeskIconPackage);
+            list.addItem(key, package.name, DeskWindow::DeskIconPackage);
     }
 }
 
 void AddPackageReportItems(KeyedItemList &list, const QString &packageKey)
 {
     const int packageId = PackageIdOfKey(packageKey);
-    RecordSet rs(QStringLiteral("SELECT DetailID, ReportTitle FROM ReportBatchDtls WHERE ReportID = ? "
-                                "ORDER BY DetailID"),
-                 {packageId});
-    for (; !rs.eof(); rs.moveNext())
-        list.addItem(PackageReportItemKey(rs.field(QStringLiteral("DetailID")).toLongLong(),
-                                          rs.text(QStringLiteral("ReportTitle"))),
-                     rs.text(QStringLiteral("ReportTitle")), DeskWindow::DeskIconPackageReport);
+    for (const Package::Report &report : PackageStore().reportsOf(packageId))
+        list.addItem(PackageReportItemKey(report.detailId, report.title), report.title,
+                     DeskWindow::DeskIconPackageReport);
 }
 
 void BuildFolderTree(KeyedTree &tree)
