@@ -15,13 +15,13 @@
 #include "editors/schedulepropertiesstore.h"
 #include "editors/twipsgeometry.h"
 #include "engine/busyscope.h"
+#include "engine/folderstore.h"
 #include "engine/duetest.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/mailprocedures.h"
 #include "engine/prompting.h"
-#include "engine/recordset.h"
 #include "engine/reportsession.h"
 #include "engine/runreport.h"
 #include "engine/sharedprocedures.h"
@@ -75,8 +75,7 @@ public:
         const QString typed = currentText();
         clear();
         try {
-            for (RecordSet rs(QStringLiteral("SELECT FolderName FROM Folders")); !rs.eof(); rs.moveNext())
-                addItem(rs.text(QStringLiteral("FolderName")));
+            addItems(FolderStore().names());
         } catch (...) {
             // The list stays as far as it was read; the box still takes any name typed.
         }
