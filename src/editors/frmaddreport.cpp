@@ -13,6 +13,7 @@
 #include "editors/twipsgeometry.h"
 #include "editors/wizardchecks.h"
 #include "engine/busyscope.h"
+#include "engine/folderstore.h"
 #include "engine/enginecontext.h"
 #include "engine/engineerror.h"
 #include "engine/enginereport.h"
@@ -21,7 +22,6 @@
 #include "engine/lookups.h"
 #include "engine/mailprocedures.h"
 #include "engine/prompting.h"
-#include "engine/recordset.h"
 #include "engine/registry.h"
 #include "engine/reportsession.h"
 #include "engine/schedule.h"
@@ -307,6 +307,8 @@ void FrmAddReport::buildStep3(QWidget *panel)
     txtRecipient = new QLineEdit(panel);
     txtRecipient->setObjectName(QStringLiteral("txtRecipient"));
     txtRecipient->setGeometry(TwipsRect(1440, 960, 4215, 330));
+    // Its label is the button beside it.
+    txtRecipient->setAccessibleName(QStringLiteral("TO..."));
     txtRecipient->installEventFilter(this);
 
     QLabel *subjectLabel = text(panel, QStringLiteral("Subject"), 240, 1440, 1095, 330);
@@ -497,8 +499,7 @@ void FrmAddReport::cmbFolder_DropDown()
         return;
     const QSignalBlocker quiet(cmbFolder);
     try {
-        for (RecordSet rs(QStringLiteral("SELECT FolderName FROM Folders ORDER BY FolderID")); !rs.eof(); rs.moveNext())
-            cmbFolder->addItem(rs.text(QStringLiteral("FolderName")));
+        cmbFolder->addItems(FolderStore().names());
     } catch (...) {
         // The list stays as far as it was read; the step's check asks for a folder.
     }

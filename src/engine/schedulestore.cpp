@@ -233,6 +233,27 @@ void DeleteReport(qint64 ReportID)
     ScheduleStore().remove(ReportID, ScheduleStore::History::Delete);
 }
 
+void RenameSchedule(qint64 ReportID, const QString &newTitle)
+{
+    Connection db;
+    db.execute(QStringLiteral("UPDATE ReportScheduler SET ReportTitle = ? WHERE ReportID = ?"), {newTitle, ReportID});
+}
+
+void MoveFolderSchedules(Connection &db, const QString &oldName, const QString &newName)
+{
+    db.execute(QStringLiteral("UPDATE ReportScheduler SET Parent = ? WHERE Parent = ?"), {newName, oldName});
+}
+
+void DeleteFolderSchedules(Connection &db, const QStringList &folderNames)
+{
+    for (const QString &folder : folderNames) {
+        const QString filed = QStringLiteral("SELECT ReportID FROM ReportScheduler WHERE Parent = ?");
+        db.execute(QStringLiteral("DELETE FROM ReportParameter WHERE ReportID IN (") + filed + u')', {folder});
+        db.execute(QStringLiteral("DELETE FROM ReportHistory WHERE ReportID IN (") + filed + u')', {folder});
+        db.execute(QStringLiteral("DELETE FROM ReportScheduler WHERE Parent = ?"), {folder});
+    }
+}
+
 bool UpdateReport(Connection &db, const Schedule &s)
 {
     return db.execute(QStringLiteral("UPDATE ReportScheduler SET ReportTitle = ?, SendTo = ?, Subject = ?, "

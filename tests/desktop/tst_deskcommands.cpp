@@ -160,12 +160,12 @@ private slots:
         QTest::addColumn<MessageAnswer>("answer");
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QStringList>("schedules");
-        QTest::newRow("yes") << MessageAnswer::Yes << QStringList{"Deep"} << QStringList{"N1", "Root report"};
+        QTest::newRow("yes") << MessageAnswer::Yes << QStringList{} << QStringList{"Root report"};
         QTest::newRow("no") << MessageAnswer::No << QStringList{"Archive", "Deep", "North", "Sales"}
                             << QStringList{"Monthly", "N1", "Root report", "Weekly"};
     }
-    // What a folder's delete leaves behind: the schedules of its sub-folders and the folders
-    // below those.
+    // A folder's delete takes its sub-folders at every level and the schedules filed in any of
+    // them, whatever letters their folder's name is stored in; No changes nothing.
     void deleteFolder()
     {
         QFETCH(MessageAnswer, answer);

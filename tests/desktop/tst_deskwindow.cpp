@@ -9,6 +9,7 @@
 #include "engine/globals.h"
 #include "engine/lookups.h"
 #include "engine/registry.h"
+#include "engine/schedulestore.h"
 #include "platform/twips.h"
 
 #include <QAbstractItemView>
@@ -392,6 +393,56 @@ private slots:
         QCOMPARE(e.fx.prompts().messageTexts(), QStringList{"Delete the 'Zeta' report?"});
         QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportTitle FROM ReportScheduler ORDER BY ReportTitle")), schedules);
         QCOMPARE(d->list()->contains(ScheduleItemKey(e.zeta)), answer != MessageAnswer::Yes);
+        QVERIFY(!e.fx.busy().screenBusy());
+    }
+
+    // Yes to "Delete the folder and all its contents?" deletes the folder's whole subtree: every
+    // folder below it at every level, the schedules filed anywhere in it with their parameter
+    // values and history, together. Before, the schedules of its sub-folders kept running, listed
+    // in no desk window, and the folders below the first level stayed.
+    void deletingAFolderDeletesItsWholeSubtree_data()
+    {
+        QTest::addColumn<QString>("parentOfDeepest"); // how the deepest schedule names its folder
+        QTest::newRow("two levels of sub-folders and more") << "Deeper";
+        QTest::newRow("a folder name stored in other letters") << "dEEPER";
+    }
+    void deletingAFolderDeletesItsWholeSubtree()
+    {
+        QFETCH(QString, parentOfDeepest);
+        Editor e;
+        const int inNorth = e.db.schedule(QStringLiteral("North report"), QStringLiteral("North"));
+        const int inDeep = e.db.schedule(QStringLiteral("Deep report"), QStringLiteral("Deep"));
+        const int inDeeper = e.db.schedule(QStringLiteral("Deeper report"), parentOfDeepest);
+        const int elsewhere = e.db.schedule(QStringLiteral("Finance report"), QStringLiteral("Finance"));
+        const QList<int> gone{e.weekly, e.monthly, inNorth, inDeep, inDeeper};
+        for (const int id : gone + QList<int>{elsewhere}) {
+            // Each one due at every pass, with a value and a run behind it.
+            e.fx.exec(QStringLiteral("UPDATE ReportScheduler SET StartDate = '2000-01-01', EndDate = '2099-12-31', "
+                                     "RunAt = '00:00', NextRun = '2000-01-01' WHERE ReportID = ?"),
+                      {id});
+            e.fx.exec(QStringLiteral("INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'P', '1')"),
+                      {id});
+            e.fx.exec(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) "
+                                     "VALUES (?, '2024-03-01 09:00:00', 'Success', 'None')"),
+                      {id});
+        }
+        FrmDesk *d = e.open();
+        clickNode(d, QStringLiteral("Desktop"));
+        clickItem(d, e.folderKey("Sales", e.sales));
+        e.fx.prompts().queueAnswer(MessageAnswer::Yes);
+        d->toolbarButton(DeskButtonDelete)->trigger();
+        QCOMPARE(e.fx.prompts().messageTexts(), QStringList{"Delete the 'Sales' folder and all its contents?"});
+        QVERIFY(!d->list()->contains(e.folderKey("Sales", e.sales)));
+
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT FolderName FROM Folders")), QStringList{"Finance"});
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportTitle FROM ReportScheduler ORDER BY ReportTitle")),
+                 (QStringList{"Alpha", "Finance report", "Zeta"}));
+        const QStringList left{QString::number(elsewhere)};
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportID FROM ReportParameter")), left);
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportID FROM ReportHistory")), left);
+        // The pass finds only the schedule of the other folder to run.
+        const QList<qint64> due = ScheduleStore().candidates(QDateTime(QDate(2024, 3, 6), QTime(12, 0)));
+        QCOMPARE(due, QList<qint64>{elsewhere});
         QVERIFY(!e.fx.busy().screenBusy());
     }
 
