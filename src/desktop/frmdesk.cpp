@@ -1,6 +1,6 @@
 #include "desktop/frmdesk.h"
 
-#include "desktop/commands/busyscope.h"
+#include "engine/busyscope.h"
 #include "desktop/commands/deskactions.h"
 #include "desktop/commands/deskcommands.h"
 #include "desktop/commands/deskitemevents.h"

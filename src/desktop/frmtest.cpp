@@ -1,5 +1,6 @@
 #include "desktop/frmtest.h"
 
+#include "engine/busyscope.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
@@ -70,7 +71,7 @@ void FrmTest::takeCurrentReport()
 
 void FrmTest::Form_Load()
 {
-    SetBusy(true);
+    BusyScope busy;
     try {
         takeCurrentReport();
         QWidget *window = outerWindow();
@@ -80,34 +81,28 @@ void FrmTest::Form_Load()
         // The user may close the window while its events run; then there is nothing to show.
         const QPointer<FrmTest> self(this);
         QCoreApplication::processEvents();
-        if (!self) {
-            SetBusy(false);
+        if (!self)
             return;
-        }
         Form_Resize();
         showReport();
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
+        busy.release();
         MsgBox(error.text(), MessageButtons::OK, MessageIcon::Exclamation);
-        return;
     }
-    SetBusy(false);
 }
 
 void FrmTest::showCurrentReport()
 {
-    SetBusy(true);
+    BusyScope busy;
     try {
         takeCurrentReport();
         showReport();
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
+        busy.release();
         MsgBox(error.text(), MessageButtons::OK, MessageIcon::Exclamation);
-        return;
     }
-    SetBusy(false);
 }
 
 void FrmTest::showReport()

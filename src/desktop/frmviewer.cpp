@@ -5,6 +5,7 @@
 #include "desktop/historytrees.h"
 #include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/keyedtree.h"
+#include "engine/busyscope.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/prompting.h"
@@ -146,18 +147,16 @@ void FrmViewer::Form_Load()
     show();
     if (m_refreshItem)
         m_refreshItem->setEnabled(true);
-    SetBusy(true);
+    BusyScope busy;
     try {
         HistoryTrees::buildSchedules(*tvReports);
     } catch (...) {
         MsgBox(describeError(std::current_exception()).text(), MessageButtons::OK, MessageIcon::Exclamation);
-        SetBusy(false);
         return;
     }
     buildPackageTree();
     setWindowTitle(QStringLiteral("Schedule History"));
     expandCurrentTree();
-    SetBusy(false);
 }
 
 void FrmViewer::buildPackageTree()

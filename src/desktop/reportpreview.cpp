@@ -3,12 +3,13 @@
 #include "desktop/frmmain.h"
 #include "desktop/frmtest.h"
 #include "desktop/widgets/childwindow.h"
+#include "engine/busyscope.h"
 #include "engine/enginecontext.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/schedulestore.h"
-#include "engine/storedreport.h"
 #include "engine/sharedprocedures.h"
+#include "engine/storedreport.h"
 
 
 namespace qb {
@@ -23,7 +24,7 @@ FrmMain *mainWindow()
 
 void PreviewReport(int ReportID)
 {
-    SetBusy(true);
+    BusyScope busy;
     try {
         PrepareStoredReport(StoredReport::of(ScheduleStore().load(ReportID)), g_CrApp(), &g_CrReport);
         ShowPreviewWindow();
@@ -31,7 +32,6 @@ void PreviewReport(int ReportID)
         const ErrorInfo error = describeError(std::current_exception());
         ShowError(error.description, static_cast<int>(error.number));
     }
-    SetBusy(false);
 }
 
 void ShowPreviewWindow()

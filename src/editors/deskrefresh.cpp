@@ -1,5 +1,6 @@
 #include "editors/deskrefresh.h"
 
+#include "desktop/commands/detailsviews.h"
 #include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "engine/lookups.h"
@@ -34,6 +35,13 @@ void RefreshActiveDesk(const QString &folderName)
     if (!desk)
         return;
     const int folderId = GetFolderID(folderName);
+    // A details table is refilled as one, with every column's text.
+    if (desk->list()->view() == KeyedItemList::Details) {
+        desk->setCaption(folderName);
+        desk->setFolderId(QString::number(folderId));
+        FolderDetails(*desk->list(), folderName, folderId);
+        return;
+    }
     if (auto *list = dynamic_cast<DeskList *>(desk)) {
         FillDesk(folderName, *list, folderId);
     } else {

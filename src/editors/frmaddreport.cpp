@@ -1,7 +1,8 @@
 #include "editors/frmaddreport.h"
 
-#include "desktop/widgets/childwindow.h"
 #include "desktop/reportpreview.h"
+#include "desktop/widgets/accessiblechoice.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/deskrefresh.h"
@@ -11,15 +12,16 @@
 #include "editors/frmpar.h"
 #include "editors/twipsgeometry.h"
 #include "editors/wizardchecks.h"
+#include "engine/busyscope.h"
+#include "engine/folderstore.h"
 #include "engine/enginecontext.h"
-#include "engine/enginereport.h"
 #include "engine/engineerror.h"
+#include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/lookups.h"
 #include "engine/mailprocedures.h"
 #include "engine/prompting.h"
-#include "engine/recordset.h"
 #include "engine/registry.h"
 #include "engine/reportsession.h"
 #include "engine/schedule.h"
@@ -39,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <functional>
 
@@ -166,6 +169,7 @@ FrmAddReport::FrmAddReport(QWidget *parent) : QWidget(parent)
     // What another window's parameter dialog left must not pass for this report's values.
     g_ParNames.clear();
     g_ParValues.clear();
+    MakeChoicesAccessible(*this);
     showPanel(Welcome);
 }
 
@@ -221,7 +225,11 @@ void FrmAddReport::buildStep1(QWidget *panel)
     cmbFolder->setObjectName(QStringLiteral("cmbFolder"));
     cmbFolder->setGeometry(TwipsRect(240, 1200, 5415, 330));
     folderLabel->setBuddy(cmbFolder);
-    connect(cmbFolder, &QComboBox::activated, this, [this](int index) { g_CurFolder = cmbFolder->itemText(index); });
+    // Chosen by the mouse, the keyboard or the accessibility layer.
+    connect(cmbFolder, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            g_CurFolder = cmbFolder->itemText(index);
+    });
 
     QLabel *pathLabel = text(panel, QStringLiteral("Report Path"), 240, 1740, 5415);
     txtBrowse = new QLineEdit(panel);
@@ -256,7 +264,10 @@ void FrmAddReport::buildStep2(QWidget *panel)
         auto *option = new QRadioButton(captions[i - 1], frame);
         option->setObjectName(QStringLiteral("optFreq%1").arg(i));
         option->setGeometry(TwipsRect(i <= 2 ? 240 : 2880, i % 2 ? 360 : 780, 2415, 300));
-        connect(option, &QRadioButton::clicked, this, [this, i] { optFreq_Click(i); });
+        connect(option, &QRadioButton::toggled, this, [this, i](bool selected) {
+            if (selected)
+                optFreq_Click(i);
+        });
         optFreq << option;
     }
     optFreq.first()->setChecked(true);
@@ -324,7 +335,7 @@ void FrmAddReport::buildStep4(QWidget *panel)
     Check1 = new QCheckBox(QStringLiteral("Database Logon Required?"), panel);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(TwipsRect(240, 720, 5415, 300));
-    connect(Check1, &QCheckBox::clicked, this, &FrmAddReport::Check1_Click);
+    connect(Check1, &QCheckBox::toggled, this, &FrmAddReport::Check1_Click);
 
     Frame4 = new QGroupBox(QStringLiteral("Database Connection Properties"), panel);
     Frame4->setObjectName(QStringLiteral("Frame4"));
@@ -484,9 +495,9 @@ void FrmAddReport::cmbFolder_DropDown()
 {
     if (cmbFolder->count() > 0)
         return;
+    const QSignalBlocker quiet(cmbFolder);
     try {
-        for (RecordSet rs(QStringLiteral("SELECT FolderName FROM Folders ORDER BY FolderID")); !rs.eof(); rs.moveNext())
-            cmbFolder->addItem(rs.text(QStringLiteral("FolderName")));
+        cmbFolder->addItems(FolderStore().names());
     } catch (...) {
         // The list stays as far as it was read; the step's check asks for a folder.
     }
@@ -509,13 +520,13 @@ void FrmAddReport::cmdBrowse_Click()
                                     QStringLiteral("Crystal Reports (*.rpt)"));
     if (path.isEmpty())
         return;
-    SetBusy(true);
+    BusyScope busy;
     std::shared_ptr<ReportSession> opened;
     try {
         opened = g_CrApp().openReport(path);
     } catch (...) {
         // A file that is no report changes nothing: the wizard goes on with what it had.
-        SetBusy(false);
+        busy.release();
         MsgBox(QLatin1String("An error was detected. ") + describeError(std::current_exception()).text(),
                MessageButtons::OK, MessageIcon::Exclamation);
         return;
@@ -546,7 +557,6 @@ void FrmAddReport::cmdBrowse_Click()
     txtTitle->selectAll();
     txtTitle->setFocus();
     cleanUp(txtSelForm);
-    SetBusy(false);
 }
 
 // --- step 4 ---------------------------------------------------------------------------------
@@ -717,7 +727,8 @@ void FrmAddReport::finish()
         schedule.title = txtTitle->text();
         schedule.selectionForm = txtSelForm->text();
         schedule.format = cmbFormat->currentText();
-        schedule.folder = g_CurFolder;
+        // The folder the wizard shows, whatever a desk window has made current since.
+        schedule.folder = cmbFolder->currentText();
         schedule.originalPath = txtBrowse->text();
         schedule.userName = txtUserName->text();
         schedule.password = txtPassword->text();
@@ -732,7 +743,7 @@ void FrmAddReport::finish()
         // Going back would change nothing that is stored.
         cmdBack->setEnabled(false);
     }
-    RefreshActiveDesk(g_CurFolder);
+    RefreshActiveDesk(cmbFolder->currentText());
     close();
 }
 

@@ -1,11 +1,11 @@
 #include "editors/frmfolders.h"
 
+#include "engine/folderstore.h"
 #include "desktop/widgets/keyedtree.h"
 #include "editors/centreover.h"
 #include "editors/editoricons.h"
 #include "editors/twipsgeometry.h"
 #include "engine/errorinfo.h"
-#include "engine/recordset.h"
 #include "engine/sharedprocedures.h"
 
 #include <QComboBox>
@@ -16,20 +16,9 @@ namespace qb {
 
 namespace {
 
-struct FolderRow
+QList<Folder> subFolders(int parentId)
 {
-    int folderId;
-    QString name;
-};
-
-QList<FolderRow> subFolders(int parentId)
-{
-    QList<FolderRow> rows;
-    RecordSet rs(QStringLiteral("SELECT FolderName, FolderID FROM Folders WHERE Parent = ? ORDER BY FolderID"),
-                 {parentId});
-    for (; !rs.eof(); rs.moveNext())
-        rows << FolderRow{rs.field(QStringLiteral("FolderID")).toInt(), rs.text(QStringLiteral("FolderName"))};
-    return rows;
+    return FolderStore().children(parentId);
 }
 
 } // namespace
@@ -90,11 +79,11 @@ void FrmFolders::addNode(const QString &parentKey, int folderId, const QString &
 void FrmFolders::Form_Load()
 {
     try {
-        for (const FolderRow &top : subFolders(0)) {
-            addNode(QString(), top.folderId, top.name);
-            for (const FolderRow &child : subFolders(top.folderId)) {
-                addNode(nodeKey(top.folderId), child.folderId, child.name);
-                AddChildren(child.folderId, nodeKey(child.folderId));
+        for (const Folder &top : subFolders(0)) {
+            addNode(QString(), int(top.id), top.name);
+            for (const Folder &child : subFolders(int(top.id))) {
+                addNode(nodeKey(int(top.id)), int(child.id), child.name);
+                AddChildren(int(child.id), nodeKey(int(child.id)));
             }
         }
     } catch (...) {
@@ -105,8 +94,8 @@ void FrmFolders::Form_Load()
 
 void FrmFolders::AddChildren(int ParentID, const QString &ParentKey)
 {
-    for (const FolderRow &row : subFolders(ParentID))
-        addNode(ParentKey, row.folderId, row.name);
+    for (const Folder &row : subFolders(ParentID))
+        addNode(ParentKey, int(row.id), row.name);
 }
 
 std::optional<FrmFolders::Picked> FrmFolders::selectedFolder() const

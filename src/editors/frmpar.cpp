@@ -1,5 +1,6 @@
 #include "editors/frmpar.h"
 
+#include "desktop/widgets/accessiblechoice.h"
 #include "editors/centreover.h"
 #include "editors/parhandover.h"
 #include "editors/twipsgeometry.h"
@@ -102,10 +103,14 @@ void FrmPar::buildRows()
         auto *label = new QLabel(row.name, rows);
         label->setObjectName(QStringLiteral("iLabel%1").arg(i));
         label->setGeometry(TwipsRect(240, labelTop, 3855, 240));
+        // A screen reader names the box by its parameter, not by the value it holds.
+        label->setBuddy(combo);
+        combo->setAccessibleName(row.name);
         setTabOrder(previous, combo);
         previous = combo;
         m_rows << combo;
     }
+    MakeChoicesAccessible(*rows);
     setTabOrder(m_ok, m_cancel);
     if (!m_rows.isEmpty())
         setTabOrder(m_cancel, m_rows.first());

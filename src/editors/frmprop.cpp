@@ -1,10 +1,10 @@
 #include "editors/frmprop.h"
 
-#include "desktop/widgets/childwindow.h"
 #include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
-#include "desktop/widgets/childwindow.h"
 #include "desktop/reportpreview.h"
+#include "desktop/widgets/accessiblechoice.h"
+#include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/enterkey.h"
 #include "editors/formulacheck.h"
@@ -14,13 +14,14 @@
 #include "editors/propertiestestrun.h"
 #include "editors/schedulepropertiesstore.h"
 #include "editors/twipsgeometry.h"
+#include "engine/busyscope.h"
+#include "engine/folderstore.h"
 #include "engine/duetest.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/mailprocedures.h"
 #include "engine/prompting.h"
-#include "engine/recordset.h"
 #include "engine/reportsession.h"
 #include "engine/runreport.h"
 #include "engine/sharedprocedures.h"
@@ -74,8 +75,7 @@ public:
         const QString typed = currentText();
         clear();
         try {
-            for (RecordSet rs(QStringLiteral("SELECT FolderName FROM Folders")); !rs.eof(); rs.moveNext())
-                addItem(rs.text(QStringLiteral("FolderName")));
+            addItems(FolderStore().names());
         } catch (...) {
             // The list stays as far as it was read; the box still takes any name typed.
         }
@@ -290,7 +290,7 @@ void FrmProp::build()
     txtPassword = place(new QLineEdit(logon), "txtPassword", 1320, 1830, 3000, 315);
     txtPassword->setEchoMode(QLineEdit::Password);
     setLogOnEditable(false);
-    connect(Check1, &QCheckBox::clicked, this, &FrmProp::Check1_Click);
+    connect(Check1, &QCheckBox::toggled, this, &FrmProp::Check1_Click);
 
     QWidget *email = page(5, QStringLiteral("Email"));
     cmdBrowse = place(new QPushButton(QStringLiteral("To..."), email), "cmdBrowse", 120, 240, 975, 315);
@@ -312,6 +312,7 @@ void FrmProp::build()
     fitTabs();
     connect(cmdOk, &QPushButton::clicked, this, &FrmProp::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &FrmProp::cmdCancel_Click);
+    MakeChoicesAccessible(*this);
 }
 
 void FrmProp::fitTabs()
@@ -348,7 +349,7 @@ void FrmProp::Form_Load(QWidget *openerDesk)
         desk->widget()->setEnabled(false);
         m_owner = desk->widget();
     }
-    SetBusy(true);
+    BusyScope busy;
     txtID->setText(g_PropReportID);
     ScheduleProperties stored;
     try {
@@ -399,7 +400,7 @@ void FrmProp::Form_Load(QWidget *openerDesk)
         m_loaded = true;
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
+        busy.release();
         ShowError(error.description, int(error.number));
         return;
     }
@@ -421,11 +422,9 @@ void FrmProp::Form_Load(QWidget *openerDesk)
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         showReportNotOpened();
-        SetBusy(false);
+        busy.release();
         ShowError(error.description, int(error.number));
-        return;
     }
-    SetBusy(false);
 }
 
 void FrmProp::showReportNotOpened()
@@ -580,16 +579,14 @@ void FrmProp::cmdRefresh_Click()
         MsgBox(NotLoaded, MessageButtons::OK, MessageIcon::Exclamation);
         return;
     }
-    SetBusy(true);
+    BusyScope busy;
     try {
         ScheduleStore::Refresh(txtID->text().toInt(), *m_report);
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
+        busy.release();
         ShowError(error.description, int(error.number));
-        return;
     }
-    SetBusy(false);
 }
 
 void FrmProp::showRefusal(const SaveRefusal &refusal)

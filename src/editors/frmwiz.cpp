@@ -1,8 +1,8 @@
 #include "editors/frmwiz.h"
 
-#include "desktop/widgets/childwindow.h"
 #include "desktop/commands/deskwindow.h"
 #include "desktop/frmmain.h"
+#include "desktop/widgets/accessiblechoice.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
@@ -15,9 +15,10 @@
 #include "editors/packagestore.h"
 #include "editors/packagewizardpictures.h"
 #include "editors/twipsgeometry.h"
+#include "engine/busyscope.h"
 #include "engine/enginecontext.h"
-#include "engine/enginereport.h"
 #include "engine/engineerror.h"
+#include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/mailprocedures.h"
@@ -148,6 +149,7 @@ void FrmWiz::build()
     connect(cmdBack, &QPushButton::clicked, this, &FrmWiz::cmdBack_Click);
     connect(cmdSave, &QPushButton::clicked, this, &FrmWiz::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &FrmWiz::cmdCancel_Click);
+    MakeChoicesAccessible(*this);
     showStep(1);
 }
 
@@ -272,7 +274,8 @@ void FrmWiz::buildStep4()
     connect(cmdTo, &QPushButton::clicked, this, &FrmWiz::cmdTo_Click);
     chkMail = place(new QCheckBox(QStringLiteral("Mail Reports?"), step), "chkMail", 360, 1560, 2535, 255);
     chkMail->setChecked(true);
-    connect(chkMail, &QCheckBox::clicked, this, &FrmWiz::chkMail_Click);
+    // However the box changes (mouse, Space, the accessibility layer), the recipients follow it.
+    connect(chkMail, &QCheckBox::toggled, this, &FrmWiz::chkMail_Click);
     caption(step, QStringLiteral("Subject"), 360, 1980);
     txtSubject = place(new QLineEdit(step), "txtSubject", 360, 2220, 5175, 315);
     txtSubject->installEventFilter(this);
@@ -485,9 +488,8 @@ void FrmWiz::cmdBrowse1_Click()
         ChooseFile(QStringLiteral("Select the path to save the scheduled reports..."), start, QString());
     if (file.isEmpty())
         return;
-    SetBusy(true);
+    BusyScope busy;
     txtReport1->setText(file.left(file.lastIndexOf(u'/') + 1));
-    SetBusy(false);
 }
 
 void FrmWiz::cmdFolder_Click()
@@ -552,7 +554,7 @@ void FrmWiz::cmbBrowse1_Click()
     const QString file = filList->selectedKey();
     if (file.isEmpty() || m_finishing)
         return;
-    SetBusy(true);
+    BusyScope busy;
     const QString path = QDir(m_folder).filePath(file);
     std::shared_ptr<ReportSession> report;
     try {
@@ -560,7 +562,7 @@ void FrmWiz::cmbBrowse1_Click()
     } catch (...) {
         // A report the engine cannot open is not added: the package would fail at every run.
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
+        busy.release();
         warn(error.text());
         return;
     }
@@ -570,7 +572,7 @@ void FrmWiz::cmbBrowse1_Click()
     entry.key = PackageReportTitle(g_PkgCounter, file);
     entry.path = path;
     g_PkgRptKey = entry.key;
-    SetBusy(false);
+    busy.release();
     if (report->parameterCount() > 0 && !askParameters(report, entry))
         return;
     m_draft.reports << entry;
@@ -650,7 +652,7 @@ void FrmWiz::Finish()
     collectDraft();
     m_finishing = true;
     cmdSave->setEnabled(false);
-    SetBusy(true);
+    BusyScope busy;
     outerWindow()->hide();
 
     const QPointer<FrmWiz> self(this);
@@ -663,6 +665,7 @@ void FrmWiz::Finish()
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         UnloadWindow(progress);
+        busy.release();
         restoreAfterFailedFinish();
         warn(error.text());
         return;
@@ -670,11 +673,14 @@ void FrmWiz::Finish()
     // Stored: from here on the wizard only winds down.
     g_PkgCounter = 0;
     Pause(4);
-    if (DeskWindow *desk = ActiveDesk(); desk && desk->caption() == QLatin1String("Desktop"))
-        desk->AddBatches();
+    // Every open window on the desktop root lists it, whichever window is active (Schedule
+    // History, say).
+    for (int i = 1; i < g_Desks.size(); ++i)
+        if (DeskWindow *desk = DeskAt(i); desk && desk->caption() == QLatin1String("Desktop"))
+            desk->AddBatches();
     MsgBox(Stored, MessageButtons::OK, MessageIcon::Information);
     UnloadWindow(progress);
-    SetBusy(false);
+    busy.release();
     if (self)
         UnloadWindow(this);
 }
@@ -682,7 +688,6 @@ void FrmWiz::Finish()
 void FrmWiz::restoreAfterFailedFinish()
 {
     // Nothing was stored: the user gets the wizard back as it was, on its last step.
-    SetBusy(false);
     m_finishing = false;
     cmdSave->setEnabled(true);
     QWidget *outer = outerWindow();

@@ -1,6 +1,7 @@
 #include "engine/lookups.h"
 
 #include "engine/engineerror.h"
+#include "engine/folderstore.h"
 #include "engine/programfolder.h"
 #include "engine/recordset.h"
 #include "engine/selectrows.h"
@@ -51,8 +52,7 @@ QSet<QString> copiesOfOtherReports(const QString &original)
 
 qint16 GetFolderID(const QString &FolderName)
 {
-    RecordSet rs(QStringLiteral("SELECT FolderID FROM Folders WHERE FolderName = ?"), {FolderName});
-    return rs.eof() ? 0 : toInt16(rs.field(QStringLiteral("FolderID")));
+    return toInt16(FolderStore().idOf(FolderName));
 }
 
 qint16 GetReportID(const QString &Title, const QString &Parent)
@@ -64,8 +64,7 @@ qint16 GetReportID(const QString &Title, const QString &Parent)
 
 bool FolderNameFree(const QString &Name)
 {
-    RecordSet rs(QStringLiteral("SELECT COUNT(*) FROM Folders WHERE FolderName = ?"), {Name});
-    const bool taken = rs.field(0).toInt() > 0 || Name.toUpper() == QLatin1String("DESKTOP");
+    const bool taken = FolderStore().nameTaken(Name) || Name.toUpper() == QLatin1String("DESKTOP");
     return !taken;
 }
 
@@ -82,13 +81,8 @@ void FillDesk(const QString &FolderName, DeskList &DeskForm, int FolderID)
             DeskForm.addItem(QLatin1String("pk") + rs.text(QStringLiteral("ReportID")),
                              rs.text(QStringLiteral("ReportTitle")), DeskList::DeskIconSchedule);
     }
-    {
-        RecordSet rs(QStringLiteral("SELECT FolderName, FolderID FROM Folders WHERE Parent = ? ORDER BY FolderID"),
-                     {FolderID});
-        for (; !rs.eof(); rs.moveNext())
-            DeskForm.addItem(rs.text(QStringLiteral("FolderName")) + u'^' + rs.text(QStringLiteral("FolderID")),
-                             rs.text(QStringLiteral("FolderName")), DeskList::DeskIconFolder);
-    }
+    for (const Folder &folder : FolderStore().children(FolderID))
+        DeskForm.addItem(folder.name + u'^' + QString::number(folder.id), folder.name, DeskList::DeskIconFolder);
     if (FolderID == 0)
         DeskForm.AddBatches();
 }

@@ -66,8 +66,10 @@ QList<StoredParameter> parametersOf(Connection &db, qint64 id)
     QList<StoredParameter> parameters;
     for (const QSqlRecord &row : SelectRows(
              db, QStringLiteral("SELECT ParName, ParValue FROM ReportParameter WHERE ReportID = ? ORDER BY ParSeq"),
-             {id}))
-        parameters.append({FieldText(row, "ParName"), row.value(QStringLiteral("ParValue"))});
+             {id})) {
+        const QVariant value = row.value(QStringLiteral("ParValue"));
+        parameters.append({FieldText(row, "ParName"), value.isNull() ? QVariant() : value}); // NULL of any type
+    }
     return parameters;
 }
 
@@ -211,6 +213,27 @@ void SaveParameters(Connection &db, qint64 ReportID, const QList<StoredParameter
 void DeleteReport(qint64 ReportID)
 {
     ScheduleStore().remove(ReportID, ScheduleStore::History::Delete);
+}
+
+void RenameSchedule(qint64 ReportID, const QString &newTitle)
+{
+    Connection db;
+    db.execute(QStringLiteral("UPDATE ReportScheduler SET ReportTitle = ? WHERE ReportID = ?"), {newTitle, ReportID});
+}
+
+void MoveFolderSchedules(Connection &db, const QString &oldName, const QString &newName)
+{
+    db.execute(QStringLiteral("UPDATE ReportScheduler SET Parent = ? WHERE Parent = ?"), {newName, oldName});
+}
+
+void DeleteFolderSchedules(Connection &db, const QStringList &folderNames)
+{
+    for (const QString &folder : folderNames) {
+        const QString filed = QStringLiteral("SELECT ReportID FROM ReportScheduler WHERE Parent = ?");
+        db.execute(QStringLiteral("DELETE FROM ReportParameter WHERE ReportID IN (") + filed + u')', {folder});
+        db.execute(QStringLiteral("DELETE FROM ReportHistory WHERE ReportID IN (") + filed + u')', {folder});
+        db.execute(QStringLiteral("DELETE FROM ReportScheduler WHERE Parent = ?"), {folder});
+    }
 }
 
 bool UpdateReport(Connection &db, const Schedule &s)

@@ -88,6 +88,15 @@ void SaveParameters(Connection &db, qint64 ReportID, const QList<StoredParameter
 // Deletes the schedule, its parameter rows and its history rows. Errors reach the caller.
 void DeleteReport(qint64 ReportID);
 
+// A schedule's new title; no check that the title is free in its folder.
+void RenameSchedule(qint64 ReportID, const QString &newTitle);
+
+// For the folder store, on a connection the caller holds (inside its transaction): the schedules
+// filed in a renamed folder follow it; the schedules filed in any of the folders are deleted with
+// what DeleteReport takes with a schedule.
+void MoveFolderSchedules(Connection &db, const QString &oldName, const QString &newName);
+void DeleteFolderSchedules(Connection &db, const QStringList &folderNames);
+
 // The properties dialog's columns of one schedule, on a connection the caller holds; the
 // password is stored protected. False when no schedule has that id.
 bool UpdateReport(Connection &db, const Schedule &schedule);

@@ -13,18 +13,22 @@
 
 namespace qb {
 
+QObject *ActiveDeskList()
+{
+    // While the history window is active g_CurDesk is no slot of the list: no list is active.
+    if (g_CurDesk < 0 || g_CurDesk >= g_Desks.size())
+        return nullptr;
+    QObject *desk = g_Desks.at(g_CurDesk).data();
+    return desk ? desk->findChild<QObject *>(QStringLiteral("lsvDesk")) : nullptr;
+}
+
 void SetBusy(bool Busy)
 {
     EngineContext &ctx = context();
-    if (ctx.busy)
-        ctx.busy->setScreenBusy(Busy);
-    // While the history window is active g_CurDesk is no slot of the list: the lists stay alone.
-    if (g_CurDesk < 0 || g_CurDesk >= g_Desks.size())
+    if (!ctx.busy)
         return;
-    QObject *desk = g_Desks.at(g_CurDesk).data();
-    if (!desk || !ctx.busy)
-        return;
-    if (QObject *list = desk->findChild<QObject *>(QStringLiteral("lsvDesk")))
+    ctx.busy->setScreenBusy(Busy);
+    if (QObject *list = ActiveDeskList())
         ctx.busy->setWidgetBusy(list, Busy);
 }
 

@@ -11,6 +11,9 @@ namespace qb {
 // Shows or removes the hourglass: over the screen, and over the list lsvDesk of the active desk
 // window when there is one. Never fails.
 void SetBusy(bool Busy);
+// The list lsvDesk of the active desk window, which SetBusy switches with the screen; null while
+// no desk window is active.
+QObject *ActiveDeskList();
 
 // The standard error box: "Quillbay encountred an error. " description " [" number "]", the
 // exclamation icon, OK, the program's title as caption.

@@ -18,6 +18,14 @@ StoredReport StoredReport::of(const Schedule &schedule)
     return stored;
 }
 
+StoredReport StoredReport::of(const Package::Report &report)
+{
+    StoredReport stored;
+    stored.reportPath = report.path;
+    stored.values = report.values;
+    return stored;
+}
+
 std::shared_ptr<ReportSession> PrepareStoredReport(const StoredReport &stored, ReportOpener &engine,
                                                    std::shared_ptr<ReportSession> *current,
                                                    const std::function<void()> &loggedOn)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/package.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -27,6 +29,8 @@ struct StoredReport
 
     // A schedule's: its log-on only when it asks for one.
     static StoredReport of(const Schedule &schedule);
+    // A package report's: its values, without a log-on or a formula, which packages do not store.
+    static StoredReport of(const Package::Report &report);
 };
 
 // Opens a stored report and prepares it as every run and every preview of it does, so that a

@@ -71,10 +71,9 @@ private slots:
     void packageKeysKeepTheirIdWhateverTheName()
     {
         QFETCH(QString, name);
-        const QString key = PackageDetailsItemKey(name, 42);
+        const QString key = PackageItemKey(42);
         QCOMPARE(GetField(key, 2, QChar(u':')), QStringLiteral("42"));
         QCOMPARE(PackageIdOfKey(key), 42);
-        QCOMPARE(PackageIdOfKey(PackageItemKey(42)), 42);
         QCOMPARE(FolderIdOfKey(FolderItemKey(name + u'^', 7)), 7);
         QCOMPARE(DetailIdOfKey(PackageReportItemKey(17, QStringLiteral("1>") + name)), 17);
         QCOMPARE(DetailIdOfKey(PackageReportDetailsItemKey(17)), 17);
@@ -161,12 +160,12 @@ private slots:
         QTest::addColumn<MessageAnswer>("answer");
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QStringList>("schedules");
-        QTest::newRow("yes") << MessageAnswer::Yes << QStringList{"Deep"} << QStringList{"N1", "Root report"};
+        QTest::newRow("yes") << MessageAnswer::Yes << QStringList{} << QStringList{"Root report"};
         QTest::newRow("no") << MessageAnswer::No << QStringList{"Archive", "Deep", "North", "Sales"}
                             << QStringList{"Monthly", "N1", "Root report", "Weekly"};
     }
-    // What a folder's delete leaves behind: the schedules of its sub-folders and the folders
-    // below those.
+    // A folder's delete takes its sub-folders at every level and the schedules filed in any of
+    // them, whatever letters their folder's name is stored in; No changes nothing.
     void deleteFolder()
     {
         QFETCH(MessageAnswer, answer);
@@ -502,7 +501,7 @@ private slots:
         for (int c = 0; c < d.list().columnCount(); ++c)
             columns << d.list().columnCaption(c);
         QCOMPARE(columns, (QStringList{"Report Name", "Frequency", "Output Format", "Next Run", "Recipients"}));
-        const QString packageKey = PackageDetailsItemKey(QStringLiteral("Q1: Sales"), package);
+        const QString packageKey = PackageItemKey(package);
         QCOMPARE(d.list().keys(), (QStringList{ScheduleItemKey(alpha), ScheduleItemKey(weekly),
                                                FolderItemKey(QStringLiteral("Sales"), d.sales), packageKey}));
         QCOMPARE(d.texts(), (QStringList{"Alpha", "Weekly sales", "Sales", "Q1: Sales"}));

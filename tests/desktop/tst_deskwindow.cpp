@@ -9,6 +9,7 @@
 #include "engine/globals.h"
 #include "engine/lookups.h"
 #include "engine/registry.h"
+#include "engine/schedulestore.h"
 #include "platform/twips.h"
 
 #include <QAbstractItemView>
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
@@ -394,6 +396,56 @@ private slots:
         QVERIFY(!e.fx.busy().screenBusy());
     }
 
+    // Yes to "Delete the folder and all its contents?" deletes the folder's whole subtree: every
+    // folder below it at every level, the schedules filed anywhere in it with their parameter
+    // values and history, together. Before, the schedules of its sub-folders kept running, listed
+    // in no desk window, and the folders below the first level stayed.
+    void deletingAFolderDeletesItsWholeSubtree_data()
+    {
+        QTest::addColumn<QString>("parentOfDeepest"); // how the deepest schedule names its folder
+        QTest::newRow("two levels of sub-folders and more") << "Deeper";
+        QTest::newRow("a folder name stored in other letters") << "dEEPER";
+    }
+    void deletingAFolderDeletesItsWholeSubtree()
+    {
+        QFETCH(QString, parentOfDeepest);
+        Editor e;
+        const int inNorth = e.db.schedule(QStringLiteral("North report"), QStringLiteral("North"));
+        const int inDeep = e.db.schedule(QStringLiteral("Deep report"), QStringLiteral("Deep"));
+        const int inDeeper = e.db.schedule(QStringLiteral("Deeper report"), parentOfDeepest);
+        const int elsewhere = e.db.schedule(QStringLiteral("Finance report"), QStringLiteral("Finance"));
+        const QList<int> gone{e.weekly, e.monthly, inNorth, inDeep, inDeeper};
+        for (const int id : gone + QList<int>{elsewhere}) {
+            // Each one due at every pass, with a value and a run behind it.
+            e.fx.exec(QStringLiteral("UPDATE ReportScheduler SET StartDate = '2000-01-01', EndDate = '2099-12-31', "
+                                     "RunAt = '00:00', NextRun = '2000-01-01' WHERE ReportID = ?"),
+                      {id});
+            e.fx.exec(QStringLiteral("INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'P', '1')"),
+                      {id});
+            e.fx.exec(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) "
+                                     "VALUES (?, '2024-03-01 09:00:00', 'Success', 'None')"),
+                      {id});
+        }
+        FrmDesk *d = e.open();
+        clickNode(d, QStringLiteral("Desktop"));
+        clickItem(d, e.folderKey("Sales", e.sales));
+        e.fx.prompts().queueAnswer(MessageAnswer::Yes);
+        d->toolbarButton(DeskButtonDelete)->trigger();
+        QCOMPARE(e.fx.prompts().messageTexts(), QStringList{"Delete the 'Sales' folder and all its contents?"});
+        QVERIFY(!d->list()->contains(e.folderKey("Sales", e.sales)));
+
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT FolderName FROM Folders")), QStringList{"Finance"});
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportTitle FROM ReportScheduler ORDER BY ReportTitle")),
+                 (QStringList{"Alpha", "Finance report", "Zeta"}));
+        const QStringList left{QString::number(elsewhere)};
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportID FROM ReportParameter")), left);
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportID FROM ReportHistory")), left);
+        // The pass finds only the schedule of the other folder to run.
+        const QList<qint64> due = ScheduleStore().candidates(QDateTime(QDate(2024, 3, 6), QTime(12, 0)));
+        QCOMPARE(due, QList<qint64>{elsewhere});
+        QVERIFY(!e.fx.busy().screenBusy());
+    }
+
     void rightClickShowsTheMenuOfTheItemsKind_data()
     {
         QTest::addColumn<QString>("item");
@@ -478,7 +530,7 @@ private slots:
         QCOMPARE(texts(sales), (QStringList{"Monthly", "Weekly", "North"}));
         QCOMPARE(sales->list()->subItem(ScheduleItemKey(e.weekly), 2), QStringLiteral("MS Excel"));
         e.activate(root);
-        const QString packageKey = PackageDetailsItemKey(QStringLiteral("Month end"), e.package);
+        const QString packageKey = PackageItemKey(e.package);
         doubleClickItem(root, packageKey);
         FrmDesk *package = Editor::desk(g_DeskCount);
         QCOMPARE(package->caption(), QStringLiteral("Package - Month end"));
@@ -488,6 +540,65 @@ private slots:
                  (QStringList{PackageReportDetailsItemKey(e.report1), PackageReportDetailsItemKey(e.report2)}));
         QCOMPARE(package->list()->subItem(PackageReportDetailsItemKey(e.report2), 3), QStringLiteral("Weekly"));
         QVERIFY(e.fx.prompts().shown().isEmpty());
+    }
+
+    // What a desk window lists follows what was done, in cases that each went wrong: the list
+    // kept the busy pointer after the toolbar's History; the root's Details view and the package
+    // listing keyed a package differently, so a package was listed twice; a package window's
+    // Details showed the reports of another package of the same name; a deleted package report
+    // stayed listed during the pause after its delete.
+    void deskListingFollowsWhatWasDone_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("busy pointer off on the list after History") << "history";
+        QTest::newRow("a package listed once in a details view given the packages again") << "packages";
+        QTest::newRow("a package window's details by its own package") << "package details";
+        QTest::newRow("a deleted package report leaves the list at once") << "report delete";
+    }
+    void deskListingFollowsWhatWasDone()
+    {
+        QFETCH(QString, what);
+        Editor e;
+        FrmDesk *root = e.open();
+        clickNode(root, QStringLiteral("Desktop"));
+        if (what == u"history") {
+            root->toolbarButton(DeskButtonHistory)->trigger();
+            QCOMPARE(g_CurDesk, HistoryDeskIndex);
+            QCOMPARE(e.fx.busy().lastWidget(), root->list());
+            QVERIFY(!e.fx.busy().widgetBusy());
+            QVERIFY(!e.fx.busy().screenBusy());
+        } else if (what == u"packages") {
+            e.main().mnuDetails_Click();
+            QCOMPARE(texts(root), (QStringList{"Alpha", "Zeta", "Sales", "Finance", "Month end"}));
+            root->AddBatches();
+            QCOMPARE(texts(root), (QStringList{"Alpha", "Zeta", "Sales", "Finance", "Month end"}));
+            QCOMPARE(root->list()->subItem(ScheduleItemKey(e.zeta), 1), QStringLiteral("Daily"));
+        } else if (what == u"package details") {
+            // The second "Month end" is listed after the first: the window opened on it shows its
+            // own report in every view.
+            const int twin = e.db.package(QStringLiteral("Month end"));
+            const int own = e.db.packageReport(twin, QStringLiteral("1>Own"));
+            clickNode(root, QStringLiteral("Desktop"));
+            doubleClickItem(root, PackageItemKey(twin));
+            FrmDesk *package = Editor::desk(g_DeskCount);
+            QCOMPARE(texts(package), QStringList{"1>Own"});
+            e.main().mnuDetails_Click();
+            QCOMPARE(package->list()->keys(), QStringList{PackageReportDetailsItemKey(own)});
+            QCOMPARE(texts(package), QStringList{"1>Own"});
+        } else if (what == u"report delete") {
+            doubleClickItem(root, PackageItemKey(e.package));
+            FrmDesk *package = Editor::desk(g_DeskCount);
+            const QString key = PackageReportItemKey(e.report1, QStringLiteral("1>Sales"));
+            clickItem(package, key);
+            e.fx.prompts().queueAnswer(MessageAnswer::Yes);
+            bool listedDuringThePause = true;
+            QTimer::singleShot(300, package, [&] { listedDuringThePause = package->list()->contains(key); });
+            package->toolbarButton(DeskButtonDelete)->trigger();
+            QVERIFY(!listedDuringThePause);
+            QCOMPARE(texts(package), QStringList{"2>Stock"});
+            QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportTitle FROM ReportBatchDtls")), QStringList{"2>Stock"});
+            QCOMPARE(e.fx.prompts().messageTexts(), QStringList{"Remove the current report from the batch?"});
+        }
     }
 
     // Indexes 1, 2 and 3 open; 2 closes; the next window takes 4, slot 2 stays empty and the

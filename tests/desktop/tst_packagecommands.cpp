@@ -345,8 +345,6 @@ private slots:
                                      << QStringList{u"500"_qs, u"true"_qs, u"North"_qs, u"2024-02-01"_qs};
         QTest::newRow("one value") << QStringList{u"250"_qs} << QStringList{u"250"_qs, u"-"_qs, u"-"_qs, u"-"_qs};
         QTest::newRow("none") << QStringList() << QStringList{u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs};
-        QTest::newRow("more than fields") << (kOrdersValues + QStringList{u"extra"_qs})
-                                          << QStringList{u"500"_qs, u"true"_qs, u"North"_qs, u"2024-02-01"_qs};
     }
     void previewGivesStoredValuesByPosition()
     {
@@ -374,6 +372,42 @@ private slots:
         QVERIFY(g_CrReport);
         QCOMPARE(currentValues(), fields);
         QVERIFY(home->prompts().messageTexts().isEmpty());
+        QVERIFY(!home->busy().screenBusy());
+    }
+
+    // The preview prepares the report as the package's runs do, so that it shows what they export
+    // or fails as they fail: a stored NULL is the empty text, a value with no field to go to is
+    // refused. The preview used to skip the NULL and leave the extra value out.
+    void previewPreparesAsTheRunsDo_data()
+    {
+        QTest::addColumn<QVariantList>("stored");
+        QTest::addColumn<QString>("region"); // the current value of field 3, "-" for none
+        QTest::addColumn<QString>("box");    // how the error box ends; empty for none
+        QTest::newRow("a stored NULL") << QVariantList{u"500"_qs, u"True"_qs, QVariant(), u"2024-02-01"_qs} << ""
+                                       << "";
+        QTest::newRow("a value beyond the last field")
+            << QVariantList{u"500"_qs, u"True"_qs, u"North"_qs, u"2024-02-01"_qs, u"extra"_qs} << "North"
+            << "[9]";
+    }
+    void previewPreparesAsTheRunsDo()
+    {
+        QFETCH(QVariantList, stored);
+        QFETCH(QString, region);
+        QFETCH(QString, box);
+        const int package = db->addPackage({});
+        const int orders = db->addReport(package, u"1>orders"_qs, db->example(u"orders.rpt"_qs), u"PDF"_qs);
+        for (const QVariant &value : stored)
+            db->exec(u"INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, ?)"_qs,
+                     {package, orders, value});
+        PackageReportPreview::preview(orders, host);
+        QVERIFY(g_CrReport);
+        const std::optional<QVariant> current = g_CrReport->firstCurrentValue(3);
+        QCOMPARE(current ? current->toString() : u"-"_qs, region);
+        const QStringList boxes = home->prompts().messageTexts();
+        QCOMPARE(boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty())
+            QVERIFY2(boxes[0].startsWith(u"Quillbay encountred an error. "_qs) && boxes[0].endsWith(box),
+                     qPrintable(boxes[0]));
         QVERIFY(!home->busy().screenBusy());
     }
 

@@ -4,15 +4,24 @@
 #include "desktop/frmdesk.h"
 #include "desktop/frmmain.h"
 #include "desktop/widgets/keyeditemlist.h"
+#include "editors/frmaddreport.h"
 #include "editors/frmprop.h"
+#include "editors/frmwiz.h"
+#include "editors/packagesteps.h"
 #include "editors/programeditors.h"
+#include "engine/enginecontext.h"
 #include "engine/globals.h"
 #include "packagetestsupport.h"
 #include "testwaits.h"
 #include "windowtestfolder.h"
+#include "wizardtestdriver.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -20,6 +29,51 @@
 #include <QtTest>
 
 using namespace qb;
+using namespace pkgtest;
+
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        qWarning("no accessible interface for %s", qPrintable(object->objectName()));
+    return iface;
+}
+
+// Runs one of the actions a screen reader offers on the widget ("Toggle", "Press", ...).
+bool doAction(QObject *object, const QString &action)
+{
+    QAccessibleInterface *iface = accessible(object);
+    if (!iface || !iface->actionInterface() || !iface->actionInterface()->actionNames().contains(action))
+        return false;
+    iface->actionInterface()->doAction(action);
+    QApplication::processEvents();
+    return true;
+}
+
+// Chooses a drop-down list's entry as a screen reader does: toggles the entry of the list the box
+// offers, which selects it.
+bool chooseThroughTheLayer(QComboBox *combo, const QString &text)
+{
+    QAccessibleInterface *box = accessible(combo);
+    for (int c = 0; box && c < box->childCount(); ++c) {
+        QAccessibleInterface *list = box->child(c);
+        if (list->role() != QAccessible::List)
+            continue;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *entry = list->child(i);
+            if (entry->text(QAccessible::Name) != text || !entry->actionInterface())
+                continue;
+            entry->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QApplication::processEvents();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 // The windows of the editor as a keyboard user and a screen reader meet them: the real windows
 // inside the real main window over a live database, asked through Qt's accessibility interface
@@ -30,6 +84,7 @@ class AccessibilityTest : public QObject
 
     std::unique_ptr<test::WindowTestFolder> home;
     std::unique_ptr<DeskRows> db;
+    std::unique_ptr<SteppingClock> clock;
 
     FrmMain &main() { return home->main(); }
     static FrmDesk *deskAt(int index) { return dynamic_cast<FrmDesk *>(DeskAt(index)); }
@@ -76,8 +131,10 @@ private slots:
     void init()
     {
         home = std::make_unique<test::WindowTestFolder>(ProgramEditors);
+        clock = std::make_unique<SteppingClock>(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0)));
+        context().clock = clock.get();
         db = std::make_unique<DeskRows>(DeskRows{*home});
-        for (const char *name : {"orders.rpt", "sales.db"})
+        for (const char *name : {"orders.rpt", "regions.rpt", "sales.db"})
             QVERIFY(QFile::copy(pkgtest::example(QLatin1String(name)), home->file(QLatin1String(name))));
         g_DefPath = home->path();
         g_OutputDir = home->file(QStringLiteral("Output/"));
@@ -86,10 +143,30 @@ private slots:
         main().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main()));
     }
+    FrmWiz *packageWizardOnStep4()
+    {
+        main().editorWindows().packageWizard();
+        FrmWiz *w = FrmWiz::instance();
+        if (!w)
+            return nullptr;
+        type(child<QLineEdit>(w, QStringLiteral("txtTitle")), QStringLiteral("Month end"));
+        click(w, QStringLiteral("cmdSave"));
+        choose(child<QComboBox>(w, QStringLiteral("cmbFormat1")), QStringLiteral("MS Excel"));
+        choose(child<QComboBox>(w, QStringLiteral("cmbFreq1")), QStringLiteral("Weekly"));
+        type(child<QLineEdit>(w, QStringLiteral("msTime")), QStringLiteral("0630"));
+        click(w, QStringLiteral("cmdSave"));
+        auto *files = child<KeyedItemList>(w, QStringLiteral("filList"));
+        files->select(QStringLiteral("regions.rpt"));
+        click(w, QStringLiteral("cmbBrowse1"));
+        click(w, QStringLiteral("cmdSave"));
+        return w->step() == 4 ? w : nullptr;
+    }
+
     void cleanup()
     {
         db.reset();
         home.reset();
+        clock.reset();
     }
 
     // A window the desk toolbar opens is the active child window, in front of the others, with
@@ -152,6 +229,136 @@ private slots:
         QVERIFY(test::waitFor([&] { return !dialog && activeWindow() == folder; }, 5));
         QVERIFY(folder->isEnabled());
         QCOMPARE(topWindow(), folder);
+    }
+
+    // "Mail Reports?" switched by a screen reader's toggle does what a click does: unticked, the
+    // package is stored unmailed with "N/A"; ticked again with no recipient, Finish refuses it.
+    void mailReportsSwitchedThroughTheLayer_data()
+    {
+        QTest::addColumn<int>("toggles");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("unticked: N/A, not mailed")
+            << 1 << QStringList{QStringLiteral("N/A|F")} << QStringList{FrmWiz::Stored};
+        QTest::newRow("ticked again, no recipient: refused")
+            << 2 << QStringList{} << QStringList{PackageSteps::NoRecipient};
+    }
+    void mailReportsSwitchedThroughTheLayer()
+    {
+        QFETCH(int, toggles);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, messages);
+        openRootDesk();
+        FrmWiz *w = packageWizardOnStep4();
+        QVERIFY(w);
+        auto *mail = child<QCheckBox>(w, QStringLiteral("chkMail"));
+        auto *recipients = child<QLineEdit>(w, QStringLiteral("txtRecipient"));
+        QVERIFY(doAction(mail, QAccessibleActionInterface::toggleAction()));
+        QVERIFY(!mail->isChecked());
+        QCOMPARE(recipients->text(), QStringLiteral("N/A"));
+        QVERIFY(!recipients->isEnabled());
+        QCOMPARE(g_MailBatch, QStringLiteral("F"));
+        if (toggles == 2) {
+            QVERIFY(doAction(mail, QAccessibleActionInterface::toggleAction()));
+            QVERIFY(mail->isChecked() && recipients->isEnabled() && recipients->text().isEmpty());
+        }
+        home->prompts().clear();
+        QPointer<FrmWiz> wizard(w);
+        click(w, QStringLiteral("cmdSave"));
+        QCOMPARE(home->prompts().messageTexts(), messages);
+        QCOMPARE(home->rows(QStringLiteral("SELECT Recipients, MailBatch FROM ReportBatch")), stored);
+        if (stored.isEmpty())
+            QCOMPARE(wizard->step(), 4);
+        else
+            QVERIFY(test::waitFor([&] { return !wizard; }, 5));
+    }
+
+    // A check box or option button switched through the accessibility layer runs the handler a
+    // click runs.
+    void optionsSwitchedThroughTheLayerRunTheirHandlers_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("log-on shows its boxes") << "Check1"
+                                                << "T shown";
+        QTest::newRow("Every Week") << "optFreq3"
+                                    << "Weekly";
+        QTest::newRow("Every Week Day") << "optFreq2"
+                                        << "Weekdays";
+    }
+    void optionsSwitchedThroughTheLayerRunTheirHandlers()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        main().editorWindows().scheduleWizard();
+        auto *w = main().findChild<FrmAddReport *>();
+        QVERIFY(w);
+        QVERIFY(doAction(child<QAbstractButton>(w, button), QAccessibleActionInterface::toggleAction()));
+        QVERIFY(child<QAbstractButton>(w, button)->isChecked());
+        if (button == QLatin1String("Check1"))
+            QCOMPARE(w->loginReq() + (!child<QGroupBox>(w, QStringLiteral("Frame4"))->isHidden()
+                                          ? QStringLiteral(" shown")
+                                          : QStringLiteral(" hidden")),
+                     expected);
+        else
+            QCOMPARE(w->frequency(), expected);
+    }
+
+    // A drop-down list's entry is chosen through the accessibility layer and by typing its first
+    // letters, and the handler behind the box hears of it.
+    void entriesChosenThroughTheLayerAndByTyping_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("package format") << "frmWiz"
+                                        << "cmbFormat1"
+                                        << "HTML"
+                                        << "H";
+        QTest::newRow("package frequency") << "frmWiz"
+                                           << "cmbFreq1"
+                                           << "Quartely"
+                                           << "Q";
+        QTest::newRow("schedule format") << "frmAddReport"
+                                         << "cmbFormat"
+                                         << "Rich Text"
+                                         << "R";
+        QTest::newRow("schedule folder") << "frmAddReport"
+                                         << "cmbFolder"
+                                         << "Sales"
+                                         << "S";
+    }
+    void entriesChosenThroughTheLayerAndByTyping()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, entry);
+        QFETCH(QString, typed);
+        db->folderRow(QStringLiteral("Finance"));
+        db->folderRow(QStringLiteral("Sales"));
+        if (window == QLatin1String("frmWiz"))
+            main().editorWindows().packageWizard();
+        else
+            main().editorWindows().scheduleWizard();
+        QWidget *w = main().findChild<QWidget *>(window);
+        QVERIFY(w);
+        auto *combo = child<QComboBox>(w, box);
+        // The folder list is read once it is first used.
+        if (combo->count() == 0)
+            QTest::keyClick(combo, Qt::Key_Shift);
+        g_CurFolder.clear();
+        QVERIFY(chooseThroughTheLayer(combo, entry));
+        QCOMPARE(combo->currentText(), entry);
+        if (box == QLatin1String("cmbFolder"))
+            QCOMPARE(g_CurFolder, entry);
+        combo->setCurrentIndex(-1);
+        g_CurFolder.clear();
+        combo->setFocus();
+        QTest::keyClicks(combo, typed);
+        QCOMPARE(combo->currentText(), entry);
+        if (box == QLatin1String("cmbFolder"))
+            QCOMPARE(g_CurFolder, entry);
     }
 };
 

@@ -375,7 +375,8 @@ private slots:
         QCOMPARE(child<KeyedItemList>(next, u"lsvReports"_qs)->keys(), QStringList{u"1>regions"_qs});
     }
 
-    // Which window lists the new package: only a desk window showing the desktop root.
+    // Which window lists the new package: a desk window showing the desktop root, also while
+    // Schedule History is the active window (it was listed in none then).
     void finishRefreshesOnlyTheRoot_data()
     {
         QTest::addColumn<QString>("caption");
@@ -383,7 +384,7 @@ private slots:
         QTest::addColumn<int>("refreshed");
         QTest::newRow("root") << u"Desktop"_qs << false << 1;
         QTest::newRow("a folder") << u"Sales"_qs << false << 0;
-        QTest::newRow("history window active") << u"Desktop"_qs << true << 0;
+        QTest::newRow("history window active") << u"Desktop"_qs << true << 1;
     }
     void finishRefreshesOnlyTheRoot()
     {

@@ -1,6 +1,6 @@
 #include "desktop/commands/deskcommands.h"
 
-#include "desktop/commands/busyscope.h"
+#include "engine/busyscope.h"
 #include "desktop/commands/deskactions.h"
 #include "desktop/commands/deskhost.h"
 #include "desktop/commands/deskitemkeys.h"
@@ -10,9 +10,9 @@
 #include "desktop/commands/openscheduledesign.h"
 #include "desktop/commands/packagedeletion.h"
 #include "desktop/commands/packagereportpreview.h"
-#include "desktop/commands/folderstore.h"
 #include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
+#include "engine/folderstore.h"
 #include "engine/lookups.h"
 #include "engine/programfolder.h"
 #include "engine/schedulestore.h"
@@ -87,7 +87,7 @@ void DeskCommands::NewFolder()
         TellNameTaken(name);
         return;
     }
-    const int folderId = InsertFolder(name, m_desk.folderId().toInt());
+    const qint64 folderId = FolderStore().insert(name, m_desk.folderId().toInt());
     list.addItem(FolderItemKey(name, folderId), name, DeskWindow::DeskIconFolder);
 }
 
@@ -123,7 +123,7 @@ void DeskCommands::Delete()
             return;
         // An unsaved item has no row: only the item goes.
         if (const int folderId = FolderIdOfKey(key))
-            DeleteFolder(folderId);
+            FolderStore().removeWithContents(folderId);
         list.removeItem(key);
         break;
     case DeskWindow::DeskIconSchedule:

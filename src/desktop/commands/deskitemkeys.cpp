@@ -34,13 +34,6 @@ QString PackageItemKey(qint64 reportId)
     return QLatin1String("Pckg:") + QString::number(reportId);
 }
 
-QString PackageDetailsItemKey(const QString &batchName, qint64 reportId)
-{
-    QString name = batchName;
-    name.remove(QLatin1Char(':'));
-    return name + QLatin1Char(':') + QString::number(reportId);
-}
-
 QString PackageReportItemKey(qint64 detailId, const QString &reportTitle)
 {
     return QString::number(detailId) + QLatin1Char(':') + reportTitle;

@@ -11,11 +11,9 @@ namespace qb {
 QString FolderItemKey(const QString &folderName, qint64 folderId);
 // ScheduleItemKey: "pk" and the ReportID.
 QString ScheduleItemKey(qint64 reportId);
-// PackageItemKey as the full listing makes it: "Pckg:" and the package's ReportID.
+// PackageItemKey: "Pckg:" and the package's ReportID, in every view, so that a listing added to
+// another (the package wizard's AddBatches over a details table) finds the items already there.
 QString PackageItemKey(qint64 reportId);
-// PackageItemKey as the details table makes it: BatchName, ":", ReportID. A ":" of the name is
-// left out, so that the key's second field at ":" is the ReportID for every reader.
-QString PackageDetailsItemKey(const QString &batchName, qint64 reportId);
 // PackageReportItemKey as a package window lists it: DetailID, ":", ReportTitle.
 QString PackageReportItemKey(qint64 detailId, const QString &reportTitle);
 // PackageReportItemKey as the details table makes it: DetailID and ":bk".
@@ -24,7 +22,7 @@ QString PackageReportDetailsItemKey(qint64 detailId);
 // The FolderID after the last "^" of a folder item's key; 0 for an item that has no stored row
 // (the unsaved "New Folder" item).
 int FolderIdOfKey(const QString &key);
-// The package's ReportID after the last ":" of a package item's key, in both forms. Throws
+// The package's ReportID after the last ":" of a package item's key. Throws
 // "Type mismatch" [13] when that is no number.
 int PackageIdOfKey(const QString &key);
 // The DetailID before the first ":" of a package report's key; 0 when that is no number.

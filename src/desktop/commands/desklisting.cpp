@@ -4,7 +4,8 @@
 #include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
-#include "engine/recordset.h"
+#include "engine/folderstore.h"
+#include "engine/packagestore.h"
 #include "engine/schedulestore.h"
 
 namespace qb {
@@ -13,17 +14,12 @@ namespace {
 constexpr int RootPicture = 3;
 constexpr int FolderPicture = 4;
 
-const QString SubFolders =
-    QStringLiteral("SELECT FolderName, FolderID FROM Folders WHERE Parent = ? ORDER BY FolderID");
-
-// Adds the folder of the record set's row under parentKey; gives the new node's key.
-QString addFolderNode(KeyedTree &tree, const QString &parentKey, RecordSet &rs)
+// Adds the folder under parentKey; gives the new node's key.
+QString addFolderNode(KeyedTree &tree, const QString &parentKey, const Folder &folder)
 {
-    const qint64 id = rs.field(QStringLiteral("FolderID")).toLongLong();
-    const QString name = rs.text(QStringLiteral("FolderName"));
-    const QString key = FolderNodeKey(id, name);
-    tree.addNode(parentKey, key, name, FolderPicture);
-    tree.setNodeData(key, id);
+    const QString key = FolderNodeKey(folder.id, folder.name);
+    tree.addNode(parentKey, key, folder.name, FolderPicture);
+    tree.setNodeData(key, folder.id);
     return key;
 }
 } // namespace
@@ -32,16 +28,14 @@ QString FolderNameOf(int folderId, const QString &fallback)
 {
     if (folderId == 0)
         return DesktopName;
-    RecordSet rs(QStringLiteral("SELECT FolderName FROM Folders WHERE FolderID = ?"), {folderId});
-    return rs.eof() ? fallback : rs.text(QStringLiteral("FolderName"));
+    const std::optional<Folder> folder = FolderStore().find(folderId);
+    return folder ? folder->name : fallback;
 }
 
 void AddFolderItems(KeyedItemList &list, int parentId)
 {
-    for (RecordSet rs(SubFolders, {parentId}); !rs.eof(); rs.moveNext())
-        list.addItem(
-            FolderItemKey(rs.text(QStringLiteral("FolderName")), rs.field(QStringLiteral("FolderID")).toLongLong()),
-            rs.text(QStringLiteral("FolderName")), DeskWindow::DeskIconFolder);
+    for (const Folder &folder : FolderStore().children(parentId))
+        list.addItem(FolderItemKey(folder.name, folder.id), folder.name, DeskWindow::DeskIconFolder);
 }
 
 void AddScheduleItems(KeyedItemList &list, const QString &folderName)
@@ -52,43 +46,37 @@ void AddScheduleItems(KeyedItemList &list, const QString &folderName)
 
 void AddPackageItems(KeyedItemList &list)
 {
-    for (RecordSet rs(QStringLiteral("SELECT ReportID, BatchName FROM ReportBatch ORDER BY ReportID")); !rs.eof();
-         rs.moveNext()) {
-        const QString key = PackageItemKey(rs.field(QStringLiteral("ReportID")).toLongLong());
+    for (const Package &package : PackageStore().all()) {
+        const QString key = PackageItemKey(package.id);
         if (!list.contains(key))
-            list.addItem(key, rs.text(QStringLiteral("BatchName")), DeskWindow::DeskIconPackage);
+            list.addItem(key, package.name, DeskWindow::DeskIconPackage);
     }
 }
 
 void AddPackageReportItems(KeyedItemList &list, const QString &packageKey)
 {
     const int packageId = PackageIdOfKey(packageKey);
-    RecordSet rs(QStringLiteral("SELECT DetailID, ReportTitle FROM ReportBatchDtls WHERE ReportID = ? "
-                                "ORDER BY DetailID"),
-                 {packageId});
-    for (; !rs.eof(); rs.moveNext())
-        list.addItem(PackageReportItemKey(rs.field(QStringLiteral("DetailID")).toLongLong(),
-                                          rs.text(QStringLiteral("ReportTitle"))),
-                     rs.text(QStringLiteral("ReportTitle")), DeskWindow::DeskIconPackageReport);
+    for (const Package::Report &report : PackageStore().reportsOf(packageId))
+        list.addItem(PackageReportItemKey(report.detailId, report.title), report.title,
+                     DeskWindow::DeskIconPackageReport);
 }
 
 void BuildFolderTree(KeyedTree &tree)
 {
     tree.addNode(QString(), RootNodeKey, DesktopName, RootPicture);
     tree.setNodeData(RootNodeKey, 0);
-    for (RecordSet top(SubFolders, {0}); !top.eof(); top.moveNext()) {
+    const FolderStore folders;
+    for (const Folder &top : folders.children(0)) {
         const QString topKey = addFolderNode(tree, RootNodeKey, top);
-        for (RecordSet second(SubFolders, {top.field(QStringLiteral("FolderID"))}); !second.eof(); second.moveNext()) {
-            const QString secondKey = addFolderNode(tree, topKey, second);
-            AddChildFolderNodes(tree, second.field(QStringLiteral("FolderID")).toInt(), secondKey);
-        }
+        for (const Folder &second : folders.children(top.id))
+            AddChildFolderNodes(tree, static_cast<int>(second.id), addFolderNode(tree, topKey, second));
     }
 }
 
 void AddChildFolderNodes(KeyedTree &tree, int parentId, const QString &parentKey)
 {
-    for (RecordSet rs(SubFolders, {parentId}); !rs.eof(); rs.moveNext())
-        addFolderNode(tree, parentKey, rs);
+    for (const Folder &folder : FolderStore().children(parentId))
+        addFolderNode(tree, parentKey, folder);
 }
 
 } // namespace qb

@@ -1,6 +1,6 @@
 #include "desktop/commands/deskopening.h"
 
-#include "desktop/commands/busyscope.h"
+#include "engine/busyscope.h"
 #include "desktop/commands/deskactions.h"
 #include "desktop/commands/deskhost.h"
 #include "desktop/commands/deskitemkeys.h"
@@ -50,9 +50,10 @@ void openPackage(DeskHost &host, const QString &key, const QString &itemText)
     if (!opened)
         return;
     opened->setCaption(PackageCaptionPrefix + itemText);
+    opened->setPackageId(PackageIdOfKey(key));
     KeyedItemList &list = *opened->list();
     if (list.view() == KeyedItemList::Details) {
-        PackageDetails(list, PackageIdOfKey(key));
+        PackageDetails(list, opened->packageId());
         return;
     }
     list.clear();

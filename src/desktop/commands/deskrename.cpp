@@ -4,9 +4,10 @@
 #include "desktop/commands/scheduleselection.h"
 #include "desktop/commands/deskopening.h"
 #include "desktop/commands/deskprompts.h"
-#include "desktop/commands/folderstore.h"
 #include "desktop/commands/deskwindow.h"
+#include "engine/folderstore.h"
 #include "engine/lookups.h"
+#include "engine/schedulestore.h"
 #include "engine/sharedprocedures.h"
 
 namespace qb {
@@ -18,7 +19,7 @@ void storeNewFolder(DeskWindow &desk, KeyedItemList::LabelEdit &edit)
 {
     if (ShowsPackage(desk))
         return;
-    const int folderId = InsertFolder(edit.newString, desk.folderId().toInt());
+    const qint64 folderId = FolderStore().insert(edit.newString, desk.folderId().toInt());
     const QString key = FolderItemKey(edit.newString, folderId);
     desk.list()->setKey(edit.key, key);
     desk.list()->setText(key, edit.newString);
@@ -54,7 +55,7 @@ void AfterLabelEdit(DeskWindow &desk, KeyedItemList::LabelEdit &edit)
                 return;
             }
             if (const int folderId = FolderIdOfKey(edit.key))
-                RenameFolder(folderId, edit.newString);
+                FolderStore().rename(folderId, edit.newString);
             else
                 storeNewFolder(desk, edit);
             break;

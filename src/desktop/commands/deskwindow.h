@@ -40,6 +40,13 @@ public:
     // Toolbar1's button at a position from 1 (separators count).
     virtual void setToolbarButtonEnabled(int position, bool enabled) = 0;
     virtual bool toolbarButtonEnabled(int position) const = 0;
+
+    // The ReportID of the package a package window was opened on; 0 for any other window.
+    int packageId() const { return m_packageId; }
+    void setPackageId(int packageId) { m_packageId = packageId; }
+
+private:
+    int m_packageId = 0;
 };
 
 // g_Desks(g_CurDesk) when that slot holds an open desk window; null while the history window

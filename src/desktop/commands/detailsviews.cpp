@@ -1,13 +1,13 @@
 #include "desktop/commands/detailsviews.h"
 
-#include "desktop/commands/busyscope.h"
+#include "engine/busyscope.h"
 #include "desktop/commands/deskitemkeys.h"
 #include "desktop/commands/desklisting.h"
 #include "desktop/commands/deskopening.h"
 #include "desktop/commands/deskprompts.h"
 #include "desktop/commands/deskwindow.h"
 #include "engine/lookups.h"
-#include "engine/recordset.h"
+#include "engine/packagestore.h"
 #include "engine/schedulestore.h"
 #include "engine/registry.h"
 
@@ -50,11 +50,8 @@ void folderTable(KeyedItemList &list, const QString &folderName, int folderId, b
     }
     AddFolderItems(list, folderId);
     if (withPackages) {
-        for (RecordSet rs(QStringLiteral("SELECT BatchName, ReportID FROM ReportBatch ORDER BY ReportID")); !rs.eof();
-             rs.moveNext())
-            list.addItem(PackageDetailsItemKey(rs.text(QStringLiteral("BatchName")),
-                                               rs.field(QStringLiteral("ReportID")).toLongLong()),
-                         rs.text(QStringLiteral("BatchName")), DeskWindow::DeskIconPackage);
+        for (const Package &package : PackageStore().all())
+            list.addItem(PackageItemKey(package.id), package.name, DeskWindow::DeskIconPackage);
     }
     list.fitColumnsToContents();
 }
@@ -64,29 +61,14 @@ void packageTable(KeyedItemList &list, const QString *batchName, int packageId)
     BusyScope busy;
     prepareTable(list, {QStringLiteral("Report Name"), QStringLiteral("Path"), QStringLiteral("Output Format"),
                         QStringLiteral("Frequency"), QStringLiteral("Next Run")});
-    QString frequency;
-    QString nextRun;
-    {
-        RecordSet rs(batchName ? QStringLiteral("SELECT ReportID, Frequency, NextRunDate FROM ReportBatch "
-                                                "WHERE BatchName = ? ORDER BY ReportID")
-                               : QStringLiteral("SELECT ReportID, Frequency, NextRunDate FROM ReportBatch "
-                                                "WHERE ReportID = ?"),
-                     {batchName ? QVariant(*batchName) : QVariant(packageId)});
-        if (rs.eof())
-            return;
-        packageId = rs.field(QStringLiteral("ReportID")).toInt();
-        frequency = rs.text(QStringLiteral("Frequency"));
-        nextRun = rs.text(QStringLiteral("NextRunDate"));
-    }
-    RecordSet rs(QStringLiteral("SELECT DetailID, ReportTitle, ReportPath, ReportFormat FROM ReportBatchDtls "
-                                "WHERE ReportID = ? ORDER BY DetailID"),
-                 {packageId});
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString key = PackageReportDetailsItemKey(rs.field(QStringLiteral("DetailID")).toLongLong());
-        list.addItem(key, rs.text(QStringLiteral("ReportTitle")), DeskWindow::DeskIconPackageReport);
-        setSubItems(
-            list, key,
-            {rs.text(QStringLiteral("ReportPath")), rs.text(QStringLiteral("ReportFormat")), frequency, nextRun});
+    const std::optional<Package> package =
+        batchName ? PackageStore().findByName(*batchName) : PackageStore().find(packageId);
+    if (!package)
+        return;
+    for (const Package::Report &report : package->reports) {
+        const QString key = PackageReportDetailsItemKey(report.detailId);
+        list.addItem(key, report.title, DeskWindow::DeskIconPackageReport);
+        setSubItems(list, key, {report.path, report.format, package->frequency, package->nextRun.text()});
     }
     list.fitColumnsToContents();
 }
@@ -140,7 +122,10 @@ void ViewDetails(DeskWindow *desk)
 {
     if (desk) {
         try {
-            if (ShowsPackage(*desk)) {
+            // Two packages may share a name: the window's own package, by its id.
+            if (ShowsPackage(*desk) && desk->packageId() != 0) {
+                PackageDetails(*desk->list(), desk->packageId());
+            } else if (ShowsPackage(*desk)) {
                 PackageDetails(*desk->list(), desk->caption().mid(PackageCaptionPrefix.size()));
             } else {
                 const int folderId = desk->folderId().toInt();

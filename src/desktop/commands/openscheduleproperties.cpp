@@ -1,7 +1,8 @@
 #include "desktop/commands/openscheduleproperties.h"
 
-#include "desktop/commands/scheduleselection.h"
 #include "desktop/commands/deskwindow.h"
+#include "desktop/commands/scheduleselection.h"
+#include "engine/busyscope.h"
 #include "engine/globals.h"
 #include "engine/sharedprocedures.h"
 
@@ -9,13 +10,12 @@ namespace qb {
 
 void OpenScheduleProperties::fromDesk(DeskWindow *desk)
 {
-    SetBusy(true);
-    if (!HasSelectedItem(desk)) {
-        SetBusy(false);
-        return;
+    {
+        BusyScope busy;
+        if (!HasSelectedItem(desk))
+            return;
+        g_PropReportID = QString::number(SelectedScheduleId(desk));
     }
-    g_PropReportID = QString::number(SelectedScheduleId(desk));
-    SetBusy(false);
     if (m_open)
         m_open(desk->widget());
 }

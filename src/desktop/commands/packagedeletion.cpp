@@ -5,13 +5,12 @@
 #include "desktop/commands/packagereportref.h"
 #include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
-#include "engine/connection.h"
 #include "engine/engineerror.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
+#include "engine/packagestore.h"
 #include "engine/prompting.h"
 #include "engine/sharedprocedures.h"
-#include "engine/transaction.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,19 +32,6 @@ void showFailure()
     ShowError(error.description, static_cast<int>(error.number));
 }
 
-void deletePackageRows(Connection &db, const QVariant &packageId)
-{
-    db.execute(QStringLiteral("DELETE FROM ReportBatch WHERE ReportID = ?"), {packageId});
-    db.execute(QStringLiteral("DELETE FROM ReportBatchDtls WHERE ReportID = ?"), {packageId});
-    db.execute(QStringLiteral("DELETE FROM ReportBatchPar WHERE ReportID = ?"), {packageId});
-}
-
-void deleteReportRows(Connection &db, int detailId)
-{
-    db.execute(QStringLiteral("DELETE FROM ReportBatchDtls WHERE DetailID = ?"), {detailId});
-    db.execute(QStringLiteral("DELETE FROM ReportBatchPar WHERE DetailID = ?"), {detailId});
-}
-
 // Takes a deleted package's item out of every open desk window but one.
 void forgetPackage(int packageId, const QWidget *except)
 {
@@ -64,10 +50,7 @@ void forgetPackage(int packageId, const QWidget *except)
 
 void PackageDeletion::deletePackage(int packageId)
 {
-    Connection db;
-    Transaction transaction(db);
-    deletePackageRows(db, packageId);
-    transaction.commit();
+    PackageStore().remove(packageId);
 }
 
 void PackageDeletion::fromDesk(DeskWindow *desk)
@@ -105,36 +88,28 @@ void PackageDeletion::deskReport(DeskWindow *desk, const QString &key)
         const std::optional<int> detailId = PackageReportRef::detailIdOf(desk);
         if (!detailId)
             throw EngineError::typeMismatch();
-        Connection db;
-        Transaction transaction(db);
-        const QVariant owner =
-            db.scalar(QStringLiteral("SELECT ReportID FROM ReportBatchDtls WHERE DetailID = ?"), {*detailId});
-        if (owner.isNull())
+        // A package without reports goes with its last one.
+        const std::optional<PackageStore::RemovedReport> removed =
+            PackageStore().removeReport(*detailId, PackageStore::EmptyPackage::Remove);
+        if (!removed)
             throw EngineError(NoCurrentRecord, QStringLiteral("The report is no longer in its package; it may have "
                                                               "been removed since the list was shown."));
-        packageId = owner.toInt();
-        deleteReportRows(db, *detailId);
-        remaining =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ReportBatchDtls WHERE ReportID = ?"), {owner}).toInt();
-        // A package without reports goes with its last one.
-        if (remaining == 0)
-            deletePackageRows(db, owner);
-        transaction.commit();
+        packageId = int(removed->packageId);
+        remaining = removed->remaining;
     } catch (...) {
         showFailure();
         return;
     }
 
+    // Gone from the list before the pause, so that nobody can ask to delete it again meanwhile.
+    desk->list()->removeItem(key);
     // The window the command was given in, which the pause may see closed.
     QPointer<QWidget> window = desk->widget();
     Pause(3);
     if (remaining == 0) {
         forgetPackage(packageId, window);
         UnloadWindow(window);
-        return;
     }
-    if (auto *still = dynamic_cast<DeskWindow *>(window.data()); still && still->list())
-        still->list()->removeItem(key);
 }
 
 void PackageDeletion::fromHistory(const HistorySelection &node, DeskHost &host)
@@ -153,10 +128,8 @@ void PackageDeletion::fromHistory(const HistorySelection &node, DeskHost &host)
         if (!confirmed(QStringLiteral("Remove the current report from the batch?")))
             return;
         try {
-            Connection db;
-            Transaction transaction(db);
-            deleteReportRows(db, node.detailId);
-            transaction.commit();
+            // The package stays, also without reports.
+            PackageStore().removeReport(node.detailId, PackageStore::EmptyPackage::Keep);
         } catch (...) {
             showFailure();
             return;

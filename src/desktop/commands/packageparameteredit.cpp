@@ -1,14 +1,13 @@
 #include "desktop/commands/packageparameteredit.h"
 
 #include "desktop/commands/packagereportref.h"
-#include "engine/connection.h"
+#include "engine/busyscope.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/prompting.h"
-#include "engine/selectrows.h"
+#include "engine/packagestore.h"
 #include "engine/sharedprocedures.h"
-#include "engine/transaction.h"
 #include "report/parametervaluetypes.h"
 
 namespace qb {
@@ -46,26 +45,18 @@ void PackageParameterEdit::fromHistory(const HistorySelection &node)
 void PackageParameterEdit::edit(int detailId)
 {
     try {
-        SetBusy(true);
-        const std::optional<PackageReportRef> ref = PackageReportRef::find(detailId);
-        if (!ref) {
-            SetBusy(false);
+        std::optional<BusyScope> busy(std::in_place);
+        std::optional<Package::Report> stored = PackageStore().findReport(detailId);
+        if (!stored)
             return;
-        }
-        g_CrReport = g_CrApp().openReport(ref->path);
+        g_CrReport = g_CrApp().openReport(stored->path);
         g_ParCancelled = false;
-        SetBusy(false);
+        busy.reset();
 
         const int n = g_CrReport->parameterCount();
         g_ParValues = QStringList(n, QString());
-        {
-            Connection db;
-            const QList<QSqlRecord> stored =
-                SelectRows(db, QStringLiteral("SELECT ParValue FROM ReportBatchPar WHERE DetailID = ? ORDER BY ParID"),
-                           {detailId});
-            for (int i = 0; i < n && i < stored.size(); ++i)
-                g_ParValues[i] = stored[i].value(0).toString();
-        }
+        for (int i = 0; i < n && i < stored->values.size(); ++i)
+            g_ParValues[i] = stored->values[i].toString();
         if (n == 0) {
             MsgBox(QStringLiteral("This report does not have any parameters."), MessageButtons::OK,
                    MessageIcon::Information);
@@ -78,22 +69,14 @@ void PackageParameterEdit::edit(int detailId)
         if (g_ParCancelled)
             return;
 
-        QStringList values;
+        stored->values.clear();
         for (int i = 1; i <= n; ++i)
-            values << storedValue(*g_CrReport, i);
+            stored->values << storedValue(*g_CrReport, i);
         // The old values go only together with the new ones landing.
-        SetBusy(true);
-        Connection db;
-        Transaction transaction(db);
-        db.execute(QStringLiteral("DELETE FROM ReportBatchPar WHERE DetailID = ?"), {detailId});
-        for (const QString &value : std::as_const(values))
-            db.execute(QStringLiteral("INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, ?)"),
-                       {ref->packageId, detailId, value});
-        transaction.commit();
-        SetBusy(false);
+        busy.emplace();
+        PackageStore().setValues(*stored);
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
-        SetBusy(false);
         ShowError(error.description, static_cast<int>(error.number));
     }
 }

@@ -2,8 +2,7 @@
 
 #include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
-#include "engine/connection.h"
-#include "engine/selectrows.h"
+#include "engine/packagestore.h"
 
 namespace qb {
 
@@ -30,20 +29,15 @@ QString selectedKey(const DeskWindow *desk, int icon)
 
 std::optional<PackageReportRef> PackageReportRef::find(int detailId)
 {
-    Connection db;
-    const QList<QSqlRecord> rows = SelectRows(
-        db,
-        QStringLiteral("SELECT ReportID, DetailID, ReportTitle, ReportPath, ReportFormat FROM ReportBatchDtls "
-                       "WHERE DetailID = ?"),
-        {detailId});
-    if (rows.isEmpty())
+    const std::optional<Package::Report> report = PackageStore().findReport(detailId);
+    if (!report)
         return std::nullopt;
     PackageReportRef ref;
-    ref.packageId = rows[0].value(QStringLiteral("ReportID")).toInt();
+    ref.packageId = int(report->packageId);
     ref.detailId = detailId;
-    ref.title = FieldText(rows[0], "ReportTitle");
-    ref.path = FieldText(rows[0], "ReportPath");
-    ref.format = FieldText(rows[0], "ReportFormat");
+    ref.title = report->title;
+    ref.path = report->path;
+    ref.format = report->format;
     return ref;
 }
 

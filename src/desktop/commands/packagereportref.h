@@ -30,7 +30,7 @@ struct PackageReportRef
     // The DetailID of a member node of the history window's package tree.
     static std::optional<int> detailIdOf(const HistorySelection &node);
     // The ReportID of the selected item of a desk window when it is a package; its key ends in
-    // the ReportID ("Pckg:12", or the details view's "name:12").
+    // the ReportID ("Pckg:12").
     static std::optional<int> packageIdOf(const DeskWindow *desk);
 };
 

@@ -1,7 +1,8 @@
 #include "desktop/commands/runschedulenow.h"
 
-#include "desktop/commands/scheduleselection.h"
 #include "desktop/commands/historyselection.h"
+#include "desktop/commands/scheduleselection.h"
+#include "engine/busyscope.h"
 #include "engine/enginecontext.h"
 #include "engine/errorinfo.h"
 #include "engine/prompting.h"
@@ -44,8 +45,9 @@ void RunScheduleNow::fromHistory(const HistorySelection &node, const std::functi
 void RunScheduleNow::run(int reportId, From from, const std::function<void()> &reloadHistory)
 {
     const bool fromHistory = from == From::History;
+    std::optional<BusyScope> busy;
     if (fromHistory)
-        SetBusy(true);
+        busy.emplace();
     try {
         const Schedule schedule = ScheduleStore().load(reportId);
         // Not exported or not mailed fails as it does in the pass, so that the user learns why.
@@ -57,8 +59,8 @@ void RunScheduleNow::run(int reportId, From from, const std::function<void()> &r
         // The failure row may fail in turn when the database is what failed: the user still
         // gets the first error, which is the one that explains the run.
         IgnoringFailure([&] { AddHistory(reportId, runTime(), QStringLiteral("Failure"), error.description); });
-        if (fromHistory)
-            SetBusy(false);
+        if (busy)
+            busy->release();
         MsgBox((fromHistory ? QStringLiteral("An error was encountered, ")
                             : QStringLiteral("An error was encountered. ")) +
                    error.text(),
@@ -70,8 +72,6 @@ void RunScheduleNow::run(int reportId, From from, const std::function<void()> &r
     MsgBox(QStringLiteral("Schedule executed successfully"), MessageButtons::OK, MessageIcon::Information);
     if (fromHistory && reloadHistory)
         reloadHistory();
-    if (fromHistory)
-        SetBusy(false);
 }
 
 } // namespace qb
