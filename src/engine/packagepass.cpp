@@ -12,6 +12,7 @@
 #include "engine/packageexportname.h"
 #include "engine/packagefrequencies.h"
 #include "engine/packagestore.h"
+#include "engine/passwrites.h"
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
 #include "engine/runmail.h"
@@ -51,17 +52,25 @@ bool PackagePass::run()
     bool allRan = true;
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
+    if (!PassWrites::mayRun(m_context.connStr)) {
+        if (m_context.mainWindow)
+            m_context.mainWindow->setTimerEnabled(true);
+        return false;
+    }
     try {
         const QDateTime now = m_context.now();
         // Each candidate is read when its turn comes, so that no read is open while a package
         // runs and writers never wait for the pass.
-        for (const qint64 id : PackageStore(m_context.connStr).candidates(now))
+        for (const qint64 id : PackageStore(m_context.connStr).candidates(now)) {
             allRan = runCandidate(id, now.date()) && allRan;
+            if (m_writeFailed)
+                break;
+        }
     } catch (...) {
         // A failure outside the packages (the database cannot be read) ends the pass; no package
         // is current then, and the row's ReportID stays empty.
         allRan = false;
-        recordFailure(QString(), describeError(std::current_exception()));
+        recordFailure(QString(), QString(), describeError(std::current_exception()));
     }
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(true);
@@ -72,12 +81,13 @@ bool PackagePass::run()
 bool PackagePass::runCandidate(qint64 id, const QDate &today)
 {
     std::optional<Package> package;
+    m_currentReport.reset();
+    m_sentUnrecorded.clear();
     try {
         package = PackageStore(m_context.connStr).findEligible(id, today);
     } catch (...) {
-        ErrorInfo error = describeError(std::current_exception());
-        error.description = QStringLiteral("Package %1: ").arg(id) + error.description;
-        recordFailure(QString::number(id), error);
+        recordFailure(QString::number(id), QStringLiteral("Package %1: ").arg(id),
+                      describeError(std::current_exception()));
         return false;
     }
     return !package || runRow(*package); // none: deleted or ended meanwhile
@@ -85,7 +95,9 @@ bool PackagePass::runCandidate(qint64 id, const QDate &today)
 
 bool PackagePass::runRow(const Package &package)
 {
+    const QString id = QString::number(package.id);
     m_currentReport.reset();
+    m_sentUnrecorded.clear();
     bool ran = true;
     try {
         const QString &nextRun = package.nextRun.text();
@@ -97,21 +109,19 @@ bool PackagePass::runRow(const Package &package)
             runPackage(package);
     } catch (...) {
         ran = false;
-        recordFailure(QString::number(package.id), namedFailure(package, std::current_exception()));
+        recordFailure(id, failureSubject(package), describeError(std::current_exception()));
     }
     if (m_context.currentReport)
         m_context.currentReport->reset();
     return ran;
 }
 
-ErrorInfo PackagePass::namedFailure(const Package &package, std::exception_ptr failure) const
+QString PackagePass::failureSubject(const Package &package) const
 {
-    ErrorInfo error = describeError(failure);
     QString what = QStringLiteral("Package \"%1\" (%2)").arg(package.name).arg(package.id);
     if (m_currentReport)
         what += QStringLiteral(", report \"%1\"").arg(*m_currentReport);
-    error.description = what + QStringLiteral(": ") + error.description;
-    return error;
+    return what + QStringLiteral(": ");
 }
 
 void PackagePass::runPackage(const Package &package)
@@ -140,10 +150,13 @@ void PackagePass::runPackage(const Package &package)
     // The new NextRunDate and the history row land together or not at all; the date moves on
     // only from the value this run was made for, so that one changed meanwhile stays. A package
     // run at once is still due at its scheduled time.
+    // What went out is not taken back; a failure from here on is one of recording it.
+    m_sentUnrecorded = package.mailed ? QStringLiteral("mailed") : QStringLiteral("exported");
     std::optional<QDate> next;
     if (!m_runNow)
         next = PackageFrequencies::nextRun(package.frequency, package.nextRun.date());
     PackageStore(m_context.connStr).recordRun(package.id, package.nextRun, next, m_context.now());
+    m_sentUnrecorded.clear();
 }
 
 // What would leave the package without its files is found before any report runs, so that a
@@ -183,6 +196,7 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
 {
     m_runNow = true;
     m_currentReport.reset();
+    m_sentUnrecorded.clear();
     RunNowResult result;
     std::optional<Package> package;
     try {
@@ -193,9 +207,9 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
         }
     } catch (...) {
         result.outcome = RunNowResult::Outcome::Failure;
-        result.error = !package ? describeError(std::current_exception())
-                                : namedFailure(*package, std::current_exception());
-        recordFailure(QString::number(reportId), result.error);
+        result.error = recordFailure(QString::number(reportId),
+                                     package ? failureSubject(*package) : QString(),
+                                     describeError(std::current_exception()));
     }
     if (m_context.currentReport)
         m_context.currentReport->reset();
@@ -203,13 +217,30 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
     return result;
 }
 
-void PackagePass::recordFailure(const QString &id, const ErrorInfo &error) const
+ErrorInfo PackagePass::recordFailure(const QString &id, const QString &what, const ErrorInfo &cause)
 {
-    IgnoringFailure([&] { PackageStore(m_context.connStr).recordFailure(id, m_context.now(), error.description); });
+    const auto writeRow = [&] {
+        PackageStore(m_context.connStr).recordFailure(id, m_context.now(), what + cause.description);
+    };
+    ErrorInfo alert = cause;
+    if (m_runNow) {
+        // A run at once is the editor's: it says what went out, and the scheduler meets a
+        // database it cannot write on its own.
+        alert.description = what +
+                            (m_sentUnrecorded.isEmpty() ? QString() : m_sentUnrecorded + u", but not recorded: "_qs) +
+                            cause.description;
+        IgnoringFailure(writeRow);
+    } else {
+        const PassWrites::RecordedFailure recorded =
+            PassWrites::recordFailure(m_context.connStr, what, cause, m_sentUnrecorded, writeRow);
+        m_writeFailed = m_writeFailed || recorded.writeFailed;
+        alert = recorded.alert;
+    }
     IgnoringFailure([&] {
         if (m_context.mail)
-            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"), error);
+            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"), alert);
     });
+    return alert;
 }
 
 } // namespace qb
