@@ -2,21 +2,28 @@
 
 #include "desktop/historyaccess.h"
 
+#include <QMetaType>
 #include <QString>
 
 namespace qb {
 
 class KeyedTree;
 
-// Fills the two trees of the Schedule History window from the database, each anew. Every node
-// carries its role as node data (a HistorySelection without key and text), which the commands
-// read instead of the texts. Database errors reach the caller; what was added stays.
+// What each node of the history trees keeps as its node data: small enough to be held inside
+// the node's value, with no text of its own.
+struct HistoryNodeRole
+{
+    HistoryNodeKind kind = HistoryNodeKind::None;
+    int reportId = 0;
+    int detailId = 0;
+};
+
+// Fills the two trees of the Schedule History window from the database (HistoryStore), each
+// anew. Every node carries its role as node data (a HistoryNodeRole), which the commands read
+// instead of the texts. Database errors reach the caller; what was added stays.
 class HistoryTrees
 {
 public:
-    // The runs shown under each schedule and each package, newest first.
-    static constexpr int RunsShown = 10;
-
     // tvReports: single schedules by frequency; under each its recurrence and its newest runs.
     static void buildSchedules(KeyedTree &tree);
     // tvBatch: packages by frequency; under each its recurrence, holding its newest runs, and
@@ -29,3 +36,5 @@ public:
 };
 
 } // namespace qb
+
+Q_DECLARE_METATYPE(qb::HistoryNodeRole)

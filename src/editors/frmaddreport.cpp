@@ -308,6 +308,8 @@ void FrmAddReport::buildStep3(QWidget *panel)
     txtRecipient = new QLineEdit(panel);
     txtRecipient->setObjectName(QStringLiteral("txtRecipient"));
     txtRecipient->setGeometry(TwipsRect(1440, 960, 4215, 330));
+    // Its label is the button beside it.
+    txtRecipient->setAccessibleName(QStringLiteral("TO..."));
     txtRecipient->installEventFilter(this);
 
     QLabel *subjectLabel = text(panel, QStringLiteral("Subject"), 240, 1440, 1095, 330);

@@ -40,6 +40,7 @@ FrmFolders::FrmFolders(QWidget *parent)
     m_tree->setObjectName(QStringLiteral("tvwFolder"));
     m_tree->setGeometry(TwipsRect(120, 480, 4095, 3255));
     m_tree->setPicture(FolderPicture, FolderIcon());
+    label->setBuddy(m_tree);
     connect(m_tree, &KeyedTree::nodeClicked, this, &FrmFolders::tvwFolder_Click);
     // The keyboard moves the selection too.
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &FrmFolders::tvwFolder_Click);

@@ -190,29 +190,34 @@ void FrmProp::build()
     TabStrip1->setGeometry(TwipsRect(120, 120, 5175, 6375));
 
     QWidget *general = page(0, QStringLiteral("General"));
-    label(general, QStringLiteral("Title:"), 120, 270, 1200);
+    QLabel *titleLabel = label(general, QStringLiteral("Title:"), 120, 270, 1200);
     txtTitle = PlaceControl(new QLineEdit(general), "txtTitle", 1320, 240, 3495, 315);
+    titleLabel->setBuddy(txtTitle);
     auto *rule = new QFrame(general);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(TwipsRect(120, 720, 4695, 30));
-    label(general, QStringLiteral("File Name:"), 120, 900, 1200);
+    QLabel *pathLabel = label(general, QStringLiteral("File Name:"), 120, 900, 1200);
     txtPath = PlaceControl(new QLineEdit(general), "txtPath", 1320, 870, 3495, 315);
+    pathLabel->setBuddy(txtPath);
     greyed(txtPath, true);
-    label(general, QStringLiteral("Folder Name:"), 120, 1380, 1200);
+    QLabel *folderLabel = label(general, QStringLiteral("Folder Name:"), 120, 1380, 1200);
     cmbFolder = PlaceControl(new FolderComboBox(general), "cmbFolder", 1320, 1350, 2415, 315);
+    folderLabel->setBuddy(cmbFolder);
     cmbFolder->setEditable(true);
     cmbFolder->setInsertPolicy(QComboBox::NoInsert);
     cmdFolder = PlaceControl(new QPushButton(QStringLiteral("Select..."), general), "cmdFolder", 3840, 1350, 975, 315);
-    label(general, QStringLiteral(" Format:"), 120, 1860, 1200);
+    QLabel *formatLabel = label(general, QStringLiteral(" Format:"), 120, 1860, 1200);
     cmbFormat = PlaceControl(new QComboBox(general), "cmbFormat", 1320, 1830, 3495, 315);
+    formatLabel->setBuddy(cmbFormat);
     cmbFormat->setEditable(true);
     cmbFormat->setInsertPolicy(QComboBox::NoInsert);
     cmbFormat->addItems({QStringLiteral("Acrobat Format (PDF)"), QStringLiteral("DHTML"), QStringLiteral("MS Excel"),
                          QStringLiteral("MS Word"), QStringLiteral("Rich Text")});
     cmbFormat->setEditText(QString());
-    label(general, QStringLiteral("Description:"), 120, 2340);
+    QLabel *descriptionLabel = label(general, QStringLiteral("Description:"), 120, 2340);
     txtDesc = PlaceControl(new QPlainTextEdit(general), "txtDesc", 120, 2580, 4695, 1215);
+    descriptionLabel->setBuddy(txtDesc);
     txtDesc->setReadOnly(true);
     QPalette grey = txtDesc->palette();
     grey.setColor(QPalette::Base, grey.color(QPalette::Button));
@@ -242,8 +247,9 @@ void FrmProp::build()
         m_frequency->addButton(*option);
         top += 390;
     }
-    label(schedule, QStringLiteral("Run Time:"), 120, 2520);
+    QLabel *runTimeLabel = label(schedule, QStringLiteral("Run Time:"), 120, 2520);
     msExec = PlaceControl(new QLineEdit(schedule), "msExec", 1200, 2490, 1095, 315);
+    runTimeLabel->setBuddy(msExec);
     msExec->setInputMask(QStringLiteral("99:99;_"));
 
     QWidget *parameters = page(2, QStringLiteral("Parameters"));
@@ -266,8 +272,9 @@ void FrmProp::build()
     connect(cmdClear, &QPushButton::clicked, this, &FrmProp::cmdClear_Click);
 
     QWidget *formula = page(3, QStringLiteral("Formula"));
-    label(formula, QStringLiteral("Record Selection Formula"), 120, 240, 4695);
+    QLabel *formulaLabel = label(formula, QStringLiteral("Record Selection Formula"), 120, 240, 4695);
     txtRecForm = PlaceControl(new QPlainTextEdit(formula), "txtRecForm", 120, 480, 4695, 4215);
+    formulaLabel->setBuddy(txtRecForm);
     txtRecForm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtRecForm->setTabChangesFocus(true);
     cmdTest = PlaceControl(new QPushButton(QStringLiteral("&Test..."), formula), "cmdTest", 3720, 4860, 1095, 375);
@@ -278,10 +285,12 @@ void FrmProp::build()
     logonText->setWordWrap(true);
     logonText->setGeometry(TwipsRect(120, 240, 4695, 480));
     Check1 = PlaceControl(new QCheckBox(QStringLiteral("Dabase Login required?"), logon), "Check1", 120, 840, 3615, 300);
-    label(logon, QStringLiteral("User Name"), 120, 1380);
+    QLabel *userLabel = label(logon, QStringLiteral("User Name"), 120, 1380);
     txtUserName = PlaceControl(new QLineEdit(logon), "txtUserName", 1320, 1350, 3000, 315);
-    label(logon, QStringLiteral("Password"), 120, 1860);
+    userLabel->setBuddy(txtUserName);
+    QLabel *passwordLabel = label(logon, QStringLiteral("Password"), 120, 1860);
     txtPassword = PlaceControl(new QLineEdit(logon), "txtPassword", 1320, 1830, 3000, 315);
+    passwordLabel->setBuddy(txtPassword);
     txtPassword->setEchoMode(QLineEdit::Password);
     setLogOnEditable(false);
     connect(Check1, &QCheckBox::toggled, this, &FrmProp::Check1_Click);
@@ -289,10 +298,14 @@ void FrmProp::build()
     QWidget *email = page(5, QStringLiteral("Email"));
     cmdBrowse = PlaceControl(new QPushButton(QStringLiteral("To..."), email), "cmdBrowse", 120, 240, 975, 315);
     txtSendTo = PlaceControl(new QLineEdit(email), "txtSendTo", 1200, 240, 3615, 315);
-    label(email, QStringLiteral("Subject:"), 120, 750);
+    // Its label is the button beside it.
+    txtSendTo->setAccessibleName(QStringLiteral("To..."));
+    QLabel *subjectLabel = label(email, QStringLiteral("Subject:"), 120, 750);
     txtSubject = PlaceControl(new QLineEdit(email), "txtSubject", 1200, 720, 3615, 315);
-    label(email, QStringLiteral("Message:"), 120, 1200);
+    subjectLabel->setBuddy(txtSubject);
+    QLabel *messageLabel = label(email, QStringLiteral("Message:"), 120, 1200);
     txtMsg = PlaceControl(new QPlainTextEdit(email), "txtMsg", 120, 1440, 4695, 3255);
+    messageLabel->setBuddy(txtMsg);
     txtMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMsg->setTabChangesFocus(true);
     connect(cmdBrowse, &QPushButton::clicked, this, &FrmProp::cmdBrowse_Click);

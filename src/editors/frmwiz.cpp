@@ -5,8 +5,8 @@
 #include "desktop/widgets/accessiblechoice.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
-#include "desktop/widgets/placecontrol.h"
 #include "desktop/widgets/keyedtree.h"
+#include "desktop/widgets/placecontrol.h"
 #include "editors/editoricons.h"
 #include "editors/enterkey.h"
 #include "editors/frmpar.h"
@@ -168,41 +168,48 @@ QFrame *FrmWiz::buildStep(int number, const QString &title)
 void FrmWiz::buildStep1()
 {
     QFrame *step = buildStep(1, QStringLiteral("Step 1 of 4: Report Set up"));
-    caption(step, QStringLiteral("Package Title"), 360, 1080);
+    QLabel *titleLabel = caption(step, QStringLiteral("Package Title"), 360, 1080);
     txtTitle = PlaceControl(new QLineEdit(step), "txtTitle", 360, 1360, 5175, 315);
+    titleLabel->setBuddy(txtTitle);
     txtTitle->installEventFilter(this);
 }
 
 void FrmWiz::buildStep2()
 {
     QFrame *step = buildStep(2, QStringLiteral("Step 2 of 4: Schedule Set Up"));
-    caption(step, QStringLiteral("Report Format"), 360, 900);
+    QLabel *formatLabel = caption(step, QStringLiteral("Report Format"), 360, 900);
     cmbFormat1 = PlaceControl(new QComboBox(step), "cmbFormat1", 360, 1140, 2535, 315);
+    formatLabel->setBuddy(cmbFormat1);
     cmbFormat1->addItems({QStringLiteral("Acrobat Format (PDF)"), QStringLiteral("HTML"), QStringLiteral("MS Excel"),
                           QStringLiteral("MS Word"), QStringLiteral("Rich Text")});
     cmbFormat1->setCurrentIndex(-1);
-    caption(step, QStringLiteral("Frequency"), 3000, 900);
+    QLabel *frequencyLabel = caption(step, QStringLiteral("Frequency"), 3000, 900);
     cmbFreq1 = PlaceControl(new QComboBox(step), "cmbFreq1", 3000, 1140, 2535, 315);
+    frequencyLabel->setBuddy(cmbFreq1);
     cmbFreq1->addItems(
         {QStringLiteral("Daily"), QStringLiteral("Monthly"), QStringLiteral("Quartely"), QStringLiteral("Weekly")});
     cmbFreq1->setCurrentIndex(-1);
 
-    caption(step, QStringLiteral("Start Date"), 360, 1680);
+    QLabel *startLabel = caption(step, QStringLiteral("Start Date"), 360, 1680);
     stDate1 = PlaceControl(new QDateEdit(step), "stDate1", 360, 1920, 2535, 315);
-    caption(step, QStringLiteral("End Date"), 3000, 1680);
+    startLabel->setBuddy(stDate1);
+    QLabel *endLabel = caption(step, QStringLiteral("End Date"), 3000, 1680);
     enDate1 = PlaceControl(new QDateEdit(step), "enDate1", 3000, 1920, 2535, 315);
+    endLabel->setBuddy(enDate1);
     for (QDateEdit *date : {stDate1, enDate1}) {
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         date->setMaximumDate(QDate(9999, 12, 31));
     }
 
-    caption(step, QStringLiteral("Execution Time"), 360, 2460);
+    QLabel *timeLabel = caption(step, QStringLiteral("Execution Time"), 360, 2460);
     msTime = PlaceControl(new QLineEdit(step), "msTime", 360, 2700, 1215, 315);
+    timeLabel->setBuddy(msTime);
     msTime->setInputMask(QStringLiteral("99:99;_"));
 
-    caption(step, QStringLiteral("Reports Destination"), 360, 3240);
+    QLabel *destinationLabel = caption(step, QStringLiteral("Reports Destination"), 360, 3240);
     txtReport1 = PlaceControl(new QLineEdit(step), "txtReport1", 360, 3480, 4035, 315);
+    destinationLabel->setBuddy(txtReport1);
     txtReport1->installEventFilter(this);
     cmdBrowse = PlaceControl(new QPushButton(QStringLiteral("Browse..."), step), "cmdBrowse", 4440, 3480, 1095, 315);
     // Beyond the frame's right edge, so it is never seen; it remains for callers of old.
@@ -245,6 +252,9 @@ void FrmWiz::buildStep3()
     Command1 = PlaceControl(new QPushButton(step), "Command1", 3720, 2640, 540, 360);
     Command1->setIcon(ArrowIcon(false));
     Command1->setToolTip(QStringLiteral("Remove the selected report from the package"));
+    // Buttons with a picture only are named by their tooltips.
+    cmbBrowse1->setAccessibleName(cmbBrowse1->toolTip());
+    Command1->setAccessibleName(Command1->toolTip());
     connect(cmbBrowse1, &QPushButton::clicked, this, &FrmWiz::cmbBrowse1_Click);
     connect(Command1, &QPushButton::clicked, this, &FrmWiz::Command1_Click);
 
@@ -258,8 +268,9 @@ void FrmWiz::buildStep3()
 void FrmWiz::buildStep4()
 {
     QFrame *step = buildStep(4, QStringLiteral("Step 4 of 4: Email Set Up"));
-    caption(step, QStringLiteral("Email Recipient(s)"), 360, 900);
+    QLabel *recipientsLabel = caption(step, QStringLiteral("Email Recipient(s)"), 360, 900);
     txtRecipient = PlaceControl(new QLineEdit(step), "txtRecipient", 360, 1140, 4695, 315);
+    recipientsLabel->setBuddy(txtRecipient);
     txtRecipient->installEventFilter(this);
     cmdTo = PlaceControl(new QPushButton(QStringLiteral("..."), step), "cmdTo", 5100, 1140, 435, 315);
     cmdTo->setToolTip(QStringLiteral("Pick recipients from the address book"));
@@ -268,11 +279,13 @@ void FrmWiz::buildStep4()
     chkMail->setChecked(true);
     // However the box changes (mouse, Space, the accessibility layer), the recipients follow it.
     connect(chkMail, &QCheckBox::toggled, this, &FrmWiz::chkMail_Click);
-    caption(step, QStringLiteral("Subject"), 360, 1980);
+    QLabel *subjectLabel = caption(step, QStringLiteral("Subject"), 360, 1980);
     txtSubject = PlaceControl(new QLineEdit(step), "txtSubject", 360, 2220, 5175, 315);
+    subjectLabel->setBuddy(txtSubject);
     txtSubject->installEventFilter(this);
-    caption(step, QStringLiteral("Message Body"), 360, 2700);
+    QLabel *messageLabel = caption(step, QStringLiteral("Message Body"), 360, 2700);
     txtMsg = PlaceControl(new QPlainTextEdit(step), "txtMsg", 360, 2940, 5175, 1515);
+    messageLabel->setBuddy(txtMsg);
     txtMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMsg->setTabChangesFocus(true);
     txtMsg->installEventFilter(this);

@@ -256,6 +256,56 @@ private slots:
         QCOMPARE(tree.nodeCount(), 1);
     }
 
+    // Keys and texts come back exactly as given, whatever their letters and wherever the text
+    // lies in the key (the tree keeps a text that is part of the key only once).
+    void treeKeepsKeysAndTextsAsGiven_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        const QString lone = QString(QChar(0xD800));
+        QTest::newRow("text part of the key") << QStringLiteral("12: Orders1") << QStringLiteral("12: Orders");
+        QTest::newRow("text equal to the key") << QStringLiteral("Desktop") << QStringLiteral("Desktop");
+        QTest::newRow("text not in the key") << QStringLiteral("Figures1") << QStringLiteral("5:Figures");
+        QTest::newRow("empty text") << QStringLiteral("k") << QString();
+        QTest::newRow("letters beyond ASCII")
+            << QStringLiteral("7: Bestände Ü€\U0001D11E3") << QStringLiteral("7: Bestände Ü€\U0001D11E");
+        QTest::newRow("text after letters beyond ASCII")
+            << QStringLiteral("Ää\U0001D11E Run [ok]2") << QStringLiteral(" Run [ok]");
+        QTest::newRow("lone surrogate in the key") << lone + QStringLiteral("a1") << QStringLiteral("a");
+        QTest::newRow("lone surrogate in the text") << QStringLiteral("x") + lone << lone;
+    }
+    void treeKeepsKeysAndTextsAsGiven()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        KeyedTree tree;
+        tree.addNode({}, QStringLiteral("root"), QStringLiteral("Root"), 3);
+        tree.addNode(QStringLiteral("root"), key, text, 4, 5, 42);
+        QVERIFY(tree.contains(key));
+        QCOMPARE(tree.children(QStringLiteral("root")), QStringList{key});
+        QCOMPARE(tree.allKeys(), (QStringList{QStringLiteral("root"), key}));
+        QCOMPARE(tree.parentKey(key), QStringLiteral("root"));
+        QCOMPARE(tree.text(key), text);
+        QCOMPARE(tree.topLevelItem(0)->child(0)->text(0), text);
+        QCOMPARE(tree.nodeData(key).toInt(), 42);
+        QCOMPARE(tree.picture(key), 4);
+        QCOMPARE(tree.selectedPicture(key), 5);
+        // A key that differs only in a letter is another key.
+        QVERIFY(!tree.contains(key + u'x'));
+        QCOMPARE(errorNumberOf([&] { tree.addNode({}, key, QStringLiteral("again"), 4); }),
+                 KeyedTree::KeyNotUniqueNumber);
+
+        tree.selectNode(key);
+        QCOMPARE(tree.selectedKey(), key);
+        tree.setText(key, QStringLiteral("Renamed"));
+        QCOMPARE(tree.text(key), QStringLiteral("Renamed"));
+        tree.setText(key, text);
+        QCOMPARE(tree.text(key), text);
+        tree.removeNode(key);
+        QVERIFY(!tree.contains(key));
+        QCOMPARE(tree.nodeCount(), 1);
+    }
+
     void treeScrollsToALongNameInsteadOfCuttingIt()
     {
         KeyedTree tree;

@@ -5,11 +5,17 @@
 #include "desktop/frmmain.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/frmaddreport.h"
+#include "editors/frmadvanced.h"
+#include "editors/frmfolders.h"
+#include "editors/frmpar.h"
 #include "editors/frmprop.h"
 #include "editors/frmwiz.h"
 #include "editors/packagesteps.h"
 #include "editors/programeditors.h"
 #include "engine/enginecontext.h"
+#include "engine/enginereport.h"
+#include "engine/reportsession.h"
+#include "modaldialogs.h"
 #include "engine/globals.h"
 #include "packagetestsupport.h"
 #include "testwaits.h"
@@ -21,7 +27,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -73,6 +82,61 @@ bool chooseThroughTheLayer(QComboBox *combo, const QString &text)
     return false;
 }
 
+// Whether the widget shows once its container does: it and every parent up to the container are
+// shown (a wizard's other steps are hidden, and so is what they hold).
+bool shownIn(const QWidget *widget, const QWidget *container)
+{
+    for (const QWidget *w = widget; w && w != container; w = w->parentWidget())
+        if (w->isHidden())
+            return false;
+    return true;
+}
+
+// What a screen reader says a field is. A drop-down list on this desktop is named by the entry it
+// shows, as the desktop's own lists are, and its label comes with it as the label relation.
+QString spokenLabel(QWidget *widget)
+{
+    QAccessibleInterface *iface = accessible(widget);
+    if (!iface)
+        return {};
+    if (iface->role() == QAccessible::ComboBox) {
+        const auto labels = iface->relations(QAccessible::Label);
+        if (!labels.isEmpty())
+            return labels.first().first->text(QAccessible::Name);
+    }
+    return iface->text(QAccessible::Name);
+}
+
+// Every field and drop-down list the container shows, "objectName=what a screen reader says", and
+// every button whose spoken name is not its caption (or its tooltip when it has only a picture).
+QStringList spokenFields(QWidget *container)
+{
+    QStringList out;
+    for (QWidget *w : container->findChildren<QWidget *>()) {
+        if (!shownIn(w, container))
+            continue;
+        const bool inner =
+            qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            // The tab bar's scroll arrows are the tab bar's own.
+            if (qobject_cast<QTabBar *>(w->parentWidget()))
+                continue;
+            QString caption = button->text();
+            caption.remove(QLatin1Char('&'));
+            const QString expected = caption.isEmpty() ? button->toolTip() : caption;
+            const QString spoken = spokenLabel(w);
+            if (spoken.isEmpty() || spoken != expected)
+                out << QStringLiteral("button %1 is named \"%2\", not \"%3\"").arg(w->objectName(), spoken, expected);
+            continue;
+        }
+        const bool field = (qobject_cast<QLineEdit *>(w) && !inner) || qobject_cast<QPlainTextEdit *>(w) ||
+                           qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w);
+        if (field)
+            out << w->objectName() + QLatin1Char('=') + spokenLabel(w);
+    }
+    out.sort();
+    return out;
+}
 } // namespace
 
 // The windows of the editor as a keyboard user and a screen reader meet them: the real windows
@@ -229,6 +293,109 @@ private slots:
         QVERIFY(test::waitFor([&] { return !dialog && activeWindow() == folder; }, 5));
         QVERIFY(folder->isEnabled());
         QCOMPARE(topWindow(), folder);
+    }
+
+    // Every field, drop-down list and button of every window and step is named by its label: the
+    // text beside or above it, the button beside it, a picture button's tooltip.
+    void everyFieldIsNamedByItsLabel_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QStringList>("fields");
+        const auto row = [](const char *name, const char *window, const char *part, QStringList fields) {
+            fields.sort();
+            QTest::newRow(name) << QString::fromLatin1(window) << QString::fromLatin1(part) << fields;
+        };
+        row("schedule wizard, welcome", "frmAddReport", "Frame1", {});
+        row("schedule wizard, step 1", "frmAddReport", "Step1",
+            {"cmbFolder=Create in Folder", "txtBrowse=Report Path", "txtTitle=Report Title"});
+        row("schedule wizard, step 2", "frmAddReport", "Step2",
+            {"dtStart=Start Date", "dtEnd=End Date", "msTime=Execution Time"});
+        row("schedule wizard, step 3", "frmAddReport", "Step3",
+            {"txtRecipient=TO...", "txtSubject=Subject", "txtMessage=Message"});
+        row("schedule wizard, step 4 with its log-on", "frmAddReport", "Step4",
+            {"txtUserName=User Name", "txtPassword=Password", "cmbFormat=Format"});
+        row("schedule wizard, step 5", "frmAddReport", "Step5", {});
+        row("package wizard, step 1", "frmWiz", "Step1", {"txtTitle=Package Title"});
+        row("package wizard, step 2", "frmWiz", "Step2",
+            {"cmbFormat1=Report Format", "cmbFreq1=Frequency", "stDate1=Start Date", "enDate1=End Date",
+             "msTime=Execution Time", "txtReport1=Reports Destination"});
+        row("package wizard, step 3 and its picture buttons", "frmWiz", "Step3", {});
+        row("package wizard, step 4", "frmWiz", "Step4",
+            {"txtRecipient=Email Recipient(s)", "txtSubject=Subject", "txtMsg=Message Body"});
+        row("properties, General", "frmProp", "fraStrip0",
+            {"txtTitle=Title:", "txtPath=File Name:", "cmbFolder=Folder Name:", "cmbFormat= Format:",
+             "txtDesc=Description:"});
+        row("properties, Schedule", "frmProp", "fraStrip1", {"msExec=Run Time:"});
+        row("properties, Parameters", "frmProp", "fraStrip2", {});
+        row("properties, Formula", "frmProp", "fraStrip3", {"txtRecForm=Record Selection Formula"});
+        row("properties, Report Logon", "frmProp", "fraStrip4", {"txtUserName=User Name", "txtPassword=Password"});
+        row("properties, Email", "frmProp", "fraStrip5", {"txtSendTo=To...", "txtSubject=Subject:", "txtMsg=Message:"});
+        row("Options", "frmConfig", "frmConfig", {"txtPolling=Polling Interval (Secs)", "txtAl=On error alert"});
+        row("desk window toolbar", "frmDesk", "Toolbar1", {});
+    }
+    void everyFieldIsNamedByItsLabel()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, part);
+        QFETCH(QStringList, fields);
+        FrmDesk *desk = openRootDesk();
+        if (window == QLatin1String("frmAddReport")) {
+            main().editorWindows().scheduleWizard();
+        } else if (window == QLatin1String("frmWiz")) {
+            main().editorWindows().packageWizard();
+        } else if (window == QLatin1String("frmProp")) {
+            const int id = orderSchedule(QStringLiteral("Desktop"));
+            desk->list()->select(ScheduleItemKey(id));
+            g_PropReportID = QString::number(id);
+            main().editorWindows().scheduleProperties(desk);
+        } else if (window == QLatin1String("frmConfig")) {
+            main().mnuPollInt_Click();
+        }
+        QWidget *w = main().findChild<QWidget *>(window);
+        QVERIFY(w);
+        QWidget *container = w->objectName() == part ? w : w->findChild<QWidget *>(part);
+        QVERIFY(container);
+        // The log-on boxes show once their option is ticked.
+        if (auto *logOn = w->findChild<QCheckBox *>(QStringLiteral("Check1")); logOn && window == "frmAddReport")
+            logOn->setChecked(true);
+        QCOMPARE(spokenFields(container), fields);
+    }
+
+    // The dialogs that block: the parameter dialog's boxes are named by their parameters, not by
+    // the values they hold.
+    void dialogFieldsAreNamedByTheirLabels_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("parameter dialog") << "frmPar"
+                                          << QStringList{"cmbFromDate=FromDate", "cmbMinAmount=MinAmount",
+                                                         "cmbPaidOnly=PaidOnly", "cmbRegion=Region"};
+        QTest::newRow("Advanced Properties") << "frmAdvanced" << QStringList{"txtForm=Record Selection Formula"};
+        QTest::newRow("folder picker") << "frmFolders" << QStringList{};
+    }
+    void dialogFieldsAreNamedByTheirLabels()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, fields);
+        db->folderRow(QStringLiteral("Sales"));
+        const std::shared_ptr<ReportSession> report = g_CrApp().openReport(home->file(QStringLiteral("orders.rpt")));
+        g_ParCaller = QStringLiteral("frmAddReport");
+        QStringList spoken;
+        const auto shown = test::whenModal(dialog, [&](QDialog &d) {
+            spoken = spokenFields(&d);
+            d.reject();
+        });
+        if (dialog == QLatin1String("frmPar")) {
+            FrmPar::ShowModal(report, nullptr, &main());
+        } else if (dialog == QLatin1String("frmAdvanced")) {
+            FrmAdvanced::Edit(QStringLiteral("{Customers.Region} = \"North\""), report, &main());
+        } else {
+            QComboBox folder;
+            FrmFolders::PickInto(folder, &main());
+        }
+        QVERIFY(*shown);
+        QCOMPARE(spoken, fields);
     }
 
     // "Mail Reports?" switched by a screen reader's toggle does what a click does: unticked, the

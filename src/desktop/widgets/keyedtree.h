@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QIcon>
 #include <QString>
@@ -28,15 +29,17 @@ public:
     static constexpr int ElementNotFoundNumber = 35601;
 
     explicit KeyedTree(QWidget *parent = nullptr);
+    ~KeyedTree() override;
 
     // The pictures, by number; 0 means no picture.
     void setPicture(int number, const QIcon &icon);
 
-    // Adds a node at the end of the top level (empty parentKey) or under the node parentKey.
-    // Throws EngineError 35602 when the key is already there, 35601 when the parent is not.
+    // Adds a node at the end of the top level (empty parentKey) or under the node parentKey,
+    // with its node data (see setNodeData). Throws EngineError 35602 when the key is already
+    // there, 35601 when the parent is not.
     void addNode(const QString &parentKey, const QString &key, const QString &text, int picture,
-                 int selectedPicture = -1);
-    bool contains(const QString &key) const { return m_nodes.contains(key); }
+                 int selectedPicture = -1, const QVariant &value = QVariant());
+    bool contains(const QString &key) const { return node(key) != nullptr; }
     void removeNode(const QString &key);
     void clearNodes();
     int nodeCount() const { return static_cast<int>(m_nodes.size()); }
@@ -80,12 +83,28 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QTreeWidgetItem *node(const QString &key) const { return m_nodes.value(key); }
-    QString keyOf(const QTreeWidgetItem *item) const;
+    // A node's item: its key, text, picture numbers and value held once, in members, and its
+    // picture drawn from the tree's pictures, so that a tree of many nodes costs little more
+    // than its items.
+    class Node;
+    // The side map's key: the node's own key, pointed at rather than copied.
+    struct KeyRef
+    {
+        const QByteArray *bytes;
+        friend size_t qHash(const KeyRef &key, size_t seed) noexcept { return qHash(*key.bytes, seed); }
+        friend bool operator==(const KeyRef &a, const KeyRef &b) noexcept { return *a.bytes == *b.bytes; }
+    };
+
+    Node *node(const QString &key) const;
+    static QString keyOf(const QTreeWidgetItem *item);
+    // The picture a node shows now: its selected picture while it is the current node.
+    QIcon pictureOf(const Node &node) const;
     void refreshPicture(QTreeWidgetItem *item);
     void forget(QTreeWidgetItem *item);
 
-    QHash<QString, QTreeWidgetItem *> m_nodes;
+    QHash<KeyRef, Node *> m_nodes;
+    QString m_lastParentKey;
+    Node *m_lastParent = nullptr;
     QHash<int, QIcon> m_pictures;
 };
 
