@@ -5,10 +5,10 @@
 #include "engine/packagestore.h"
 #include "engine/programfolder.h"
 #include "engine/runcontext.h"
-#include "engine/schedchk.h"
 #include "engine/schedulerlock.h"
 #include "engine/schedulestore.h"
 #include "engine/standarderror.h"
+#include "engine/startup.h"
 
 #include <memory>
 
