@@ -37,14 +37,16 @@ qsizetype utf8Length(QStringView text)
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < 0x80)
+        if (c < 0x80) {
             bytes += 1;
-        else if (c < 0x800)
+        } else if (c < 0x800) {
             bytes += 2;
-        else if (QChar::isHighSurrogate(c))
-            bytes += 4, ++i;
-        else
+        } else if (QChar::isHighSurrogate(c)) {
+            bytes += 4; // with the low surrogate that follows
+            ++i;
+        } else {
             bytes += 3;
+        }
     }
     return bytes;
 }
