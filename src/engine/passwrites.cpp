@@ -68,8 +68,8 @@ bool PassWrites::mayRun(const QString &connStr)
         QMutexLocker lock(&faults().mutex);
         faults().reasonOf.remove(file);
     }
-    TellStandardError(QStringLiteral("The database \"%1\" takes writes again; the schedules and packages run again.")
-                          .arg(file));
+    TellStandardError(
+        QStringLiteral("The database \"%1\" takes writes again; the schedules and packages run again.").arg(file));
     return true;
 }
 
@@ -91,8 +91,8 @@ QString PassWrites::failed(const QString &connStr, const QString &reason)
 }
 
 PassWrites::RecordedFailure PassWrites::recordFailure(const QString &connStr, const QString &what,
-                                                     const ErrorInfo &cause, const QString &sentUnrecorded,
-                                                     const std::function<void()> &writeRow)
+                                                      const ErrorInfo &cause, const QString &sentUnrecorded,
+                                                      const std::function<void()> &writeRow)
 {
     RecordedFailure result;
     result.alert = cause;
@@ -107,8 +107,8 @@ PassWrites::RecordedFailure PassWrites::recordFailure(const QString &connStr, co
     } catch (...) {
         const ErrorInfo rowError = describeError(std::current_exception());
         result.alert.description =
-            joined(result.alert.description, QStringLiteral("The failure could not be recorded either: %1")
-                                                 .arg(rowError.description));
+            joined(result.alert.description,
+                   QStringLiteral("The failure could not be recorded either: %1").arg(rowError.description));
         if (reason.isEmpty())
             reason = rowError.description;
     }

@@ -123,8 +123,8 @@ class RunCasesEndToEndTest : public QObject
                    "NextRun, ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, UserName, "
                    "Password, LoginReq) VALUES (?, ?, 'The orders.', ?, '3000-12-31', '00:00', 'Daily', ?, ?, ?, "
                    "'NONE', '', ?, 'Desktop', ?, '', '', 'F')"_qs,
-                   {s.sendTo, s.title, day(-5), day(0), s.reportPath.isEmpty() ? qb::CacheReport(original) : s.reportPath,
-                    s.title, s.format, original});
+                   {s.sendTo, s.title, day(-5), day(0),
+                    s.reportPath.isEmpty() ? qb::CacheReport(original) : s.reportPath, s.title, s.format, original});
         const int id = db.scalar(u"SELECT MAX(ReportID) FROM ReportScheduler"_qs).toInt();
         for (const QString &value : s.values)
             db.execute(u"INSERT INTO ReportParameter (ReportID, ParName, ParValue) VALUES (?, 'p', ?)"_qs, {id, value});
@@ -143,8 +143,9 @@ class RunCasesEndToEndTest : public QObject
                    {recipients, day(-5), name, destination, day(0), name});
         const int id = db.scalar(u"SELECT MAX(ReportID) FROM ReportBatch"_qs).toInt();
         for (const auto &[title, values] : reports) {
-            db.execute(u"INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, ReportFormat) VALUES (?, ?, ?, ?)"_qs,
-                       {id, title, original, format});
+            db.execute(
+                u"INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, ReportFormat) VALUES (?, ?, ?, ?)"_qs,
+                {id, title, original, format});
             const int detail = db.scalar(u"SELECT MAX(DetailID) FROM ReportBatchDtls"_qs).toInt();
             for (const QString &value : values)
                 db.execute(u"INSERT INTO ReportBatchPar (ReportID, DetailID, ParValue) VALUES (?, ?, ?)"_qs,
@@ -171,7 +172,8 @@ class RunCasesEndToEndTest : public QObject
         QStringList args{report};
         for (const QString &v : values)
             args << u"-p"_qs << v;
-        const QString out = qb::test::runProgram(qb::test::TestProgramFolder::buildProgramFolder() + u"/rptrun"_qs, args);
+        const QString out =
+            qb::test::runProgram(qb::test::TestProgramFolder::buildProgramFolder() + u"/rptrun"_qs, args);
         return qb::test::orderNumbers(out, QRegularExpression(u"^(\\d+)\\t"_qs));
     }
 
@@ -179,10 +181,11 @@ class RunCasesEndToEndTest : public QObject
     void runUntilRecorded(int scheduleRows, int packageRows)
     {
         QVERIFY(qb::test::startScheduler(qbx, *home));
-        QVERIFY2(qb::test::waitFor(
-                     [&] { return historyCount() >= scheduleRows && packageHistoryCount() >= packageRows; }, 90),
-                 qPrintable(rows(u"SELECT ReportID, Status, ErrMsg FROM ReportHistory"_qs).join(u" / "_qs) + u" // "_qs +
-                            rows(u"SELECT ReportID, Success, ErrMsg FROM ReportBatchHstry"_qs).join(u" / "_qs)));
+        QVERIFY2(
+            qb::test::waitFor([&] { return historyCount() >= scheduleRows && packageHistoryCount() >= packageRows; },
+                              90),
+            qPrintable(rows(u"SELECT ReportID, Status, ErrMsg FROM ReportHistory"_qs).join(u" / "_qs) + u" // "_qs +
+                       rows(u"SELECT ReportID, Success, ErrMsg FROM ReportBatchHstry"_qs).join(u" / "_qs)));
     }
 
 private slots:
@@ -250,8 +253,8 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("destination"); // "@" stands for the program folder
         QTest::addColumn<QStringList>("titles");
-        QTest::addColumn<QStringList>("files");   // the exports in the destination, when it runs
-        QTest::addColumn<QString>("failure");     // a part of the failure row, when it fails
+        QTest::addColumn<QStringList>("files"); // the exports in the destination, when it runs
+        QTest::addColumn<QString>("failure");   // a part of the failure row, when it fails
         const QStringList one{u"1>orders"_qs};
         const QString none = QString();
         QTest::newRow("format in lower case") << u"pdf"_qs << u"@/Out/"_qs << one << QStringList()
@@ -262,11 +265,10 @@ private slots:
             << u"Acrobat Format (PDF)"_qs << u"@/Out"_qs << one << QStringList{u"orders.pdf"_qs} << none;
         QTest::newRow("destination is a file") << u"PDF"_qs << u"@/reports/sales.db"_qs << one << QStringList()
                                                << u"is not a folder; nothing was exported"_qs;
-        QTest::newRow("destination cannot be written") << u"PDF"_qs << u"@/Locked/"_qs << one << QStringList()
-                                                       << u"cannot be written"_qs;
-        QTest::newRow("one report twice")
-            << u"PDF"_qs << u"@/Out/"_qs << QStringList{u"1>orders"_qs, u"2>orders"_qs}
-            << QStringList{u"orders.pdf"_qs, u"orders (2).pdf"_qs} << none;
+        QTest::newRow("destination cannot be written")
+            << u"PDF"_qs << u"@/Locked/"_qs << one << QStringList() << u"cannot be written"_qs;
+        QTest::newRow("one report twice") << u"PDF"_qs << u"@/Out/"_qs << QStringList{u"1>orders"_qs, u"2>orders"_qs}
+                                          << QStringList{u"orders.pdf"_qs, u"orders (2).pdf"_qs} << none;
     }
     void packageRuns()
     {
@@ -295,7 +297,8 @@ private slots:
         const QStringList row = rows(u"SELECT Success, ErrMsg FROM ReportBatchHstry WHERE ReportID = ?"_qs, {id});
         QCOMPARE(row.size(), 1);
         if (!failure.isEmpty()) {
-            QVERIFY2(row[0].startsWith(QStringLiteral("F|Package \"Month end\" (%1)").arg(id)) && row[0].contains(failure),
+            QVERIFY2(row[0].startsWith(QStringLiteral("F|Package \"Month end\" (%1)").arg(id)) &&
+                         row[0].contains(failure),
                      qPrintable(row[0]));
             QTRY_VERIFY_WITH_TIMEOUT(!mailWithSubject(u"Pagewick Error"_qs).isEmpty(), 30000);
             QVERIFY(mailWithSubject(u"Pagewick Error"_qs)[0].value(u"body"_qs).toString().contains(failure));
@@ -330,13 +333,12 @@ private slots:
         QTest::addColumn<bool>("package");
         QTest::addColumn<QString>("recipients");
         QTest::addColumn<QString>("received"); // the delivery's recipients, empty when it fails
-        QTest::newRow("HTML schedule, no final ;") << false << u"a@example.org;b@example.org"_qs
-                                                   << u"a@example.org, b@example.org"_qs;
-        QTest::newRow("package, no final ;") << true << u"a@example.org;b@example.org"_qs
-                                             << u"a@example.org, b@example.org"_qs;
-        QTest::newRow("HTML schedule, three, no final ;")
-            << false << u"a@example.org;b@example.org;c@example.org"_qs
-            << u"a@example.org, b@example.org, c@example.org"_qs;
+        QTest::newRow("HTML schedule, no final ;")
+            << false << u"a@example.org;b@example.org"_qs << u"a@example.org, b@example.org"_qs;
+        QTest::newRow("package, no final ;")
+            << true << u"a@example.org;b@example.org"_qs << u"a@example.org, b@example.org"_qs;
+        QTest::newRow("HTML schedule, three, no final ;") << false << u"a@example.org;b@example.org;c@example.org"_qs
+                                                          << u"a@example.org, b@example.org, c@example.org"_qs;
         QTest::newRow("HTML schedule, empty entry") << false << u"a@example.org;;b@example.org;"_qs << QString();
         QTest::newRow("package, empty entry") << true << u"a@example.org;;b@example.org"_qs << QString();
     }
@@ -417,10 +419,11 @@ private slots:
         QCOMPARE(mail().size(), 2);
         QCOMPARE(mailWithSubject(u"First"_qs).size(), 1);
         const QString alert = mailWithSubject(u"Pagewick Error"_qs).value(0).value(u"body"_qs).toString().trimmed();
-        QVERIFY2(alert.startsWith(QStringLiteral("An error occured in Schedchk. Schedule \"First\" (%1): mailed, but not "
-                                                 "recorded: ")
-                                      .arg(first)),
-                 qPrintable(alert));
+        QVERIFY2(
+            alert.startsWith(QStringLiteral("An error occured in Schedchk. Schedule \"First\" (%1): mailed, but not "
+                                            "recorded: ")
+                                 .arg(first)),
+            qPrintable(alert));
         QVERIFY2(alert.contains(QStringLiteral("No schedule or package runs until the database \"%1\" can be written "
                                                "again")
                                     .arg(database)),
