@@ -159,7 +159,20 @@ KeyedTree::KeyedTree(QWidget *parent) : QTreeWidget(parent)
             [this](QTreeWidgetItem *item, int) { emit nodeDoubleClicked(keyOf(item)); });
 }
 
-KeyedTree::~KeyedTree() = default;
+KeyedTree::~KeyedTree()
+{
+    qDeleteAll(m_waiting);
+}
+
+KeyedTree::Batch::~Batch()
+{
+    if (--m_tree.m_batches > 0 || m_tree.m_waiting.isEmpty())
+        return;
+    // One insertion for all; unlike inserting one child at a time it also gives the items no
+    // list of roles, which a node does not use.
+    m_tree.insertTopLevelItems(m_tree.topLevelItemCount(), m_tree.m_waiting);
+    m_tree.m_waiting.clear();
+}
 
 KeyedTree::Node *KeyedTree::node(const QString &key) const
 {
@@ -216,6 +229,8 @@ void KeyedTree::addNode(const QString &parentKey, const QString &key, const QStr
     m_nodes.insert(KeyRef{&item->key}, item);
     if (parent)
         parent->addChild(item);
+    else if (m_batches > 0)
+        m_waiting.append(item);
     else
         addTopLevelItem(item);
 }
@@ -235,6 +250,7 @@ void KeyedTree::removeNode(const QString &key)
         return;
     m_lastParent = nullptr;
     forget(item);
+    m_waiting.removeOne(item);
     delete item;
 }
 
@@ -242,6 +258,8 @@ void KeyedTree::clearNodes()
 {
     m_lastParent = nullptr;
     m_nodes.clear();
+    qDeleteAll(m_waiting);
+    m_waiting.clear();
     clear();
 }
 
