@@ -110,7 +110,10 @@ FrmDesk::FrmDesk(int index, FrmMain &main, QWidget *parent)
     connect(m_list, &KeyedItemList::itemClicked, this, &FrmDesk::lsvDesk_Click);
     connect(m_list, &KeyedItemList::itemDoubleClicked, this, &FrmDesk::lsvDesk_DblClick);
     connect(m_list, &KeyedItemList::columnClicked, this, &FrmDesk::lsvDesk_ColumnClick);
-    connect(m_list, &KeyedItemList::rightClicked, this, &FrmDesk::lsvDesk_MouseUp);
+    // The pop-up menu opens from the right button and from the keyboard alike, and the toolbar
+    // follows the selected item however it became selected.
+    connect(m_list, &KeyedItemList::popupRequested, this, &FrmDesk::lsvDesk_MouseUp);
+    connect(m_list, &KeyedItemList::selectionChanged, this, &FrmDesk::lsvDesk_Click);
     connect(m_list, &KeyedItemList::keyPressed, this, &FrmDesk::keyDown);
     m_list->setAfterLabelEdit([this](KeyedItemList::LabelEdit &edit) { AfterLabelEdit(*this, edit); });
 

@@ -118,8 +118,9 @@ FrmViewer::FrmViewer(FrmMain &main) : m_main(main)
         m_tab = index;
         vwTab_Click(previous);
     });
-    connect(tvReports, &KeyedTree::rightClicked, this, &FrmViewer::tvReports_MouseUp);
-    connect(tvBatch, &KeyedTree::rightClicked, this, &FrmViewer::tvBatch_MouseUp);
+    // The pop-up menus open from the right button and from the keyboard alike.
+    connect(tvReports, &KeyedTree::popupRequested, this, &FrmViewer::tvReports_MouseUp);
+    connect(tvBatch, &KeyedTree::popupRequested, this, &FrmViewer::tvBatch_MouseUp);
     connect(main.mdiArea(), &QMdiArea::subWindowActivated, this, &FrmViewer::noteActivated);
     if (QMenu *view = main.findChild<QMenu *>(QStringLiteral("mnuViewType")))
         m_refreshItem = item(view, "mnuRefHis");

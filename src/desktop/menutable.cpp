@@ -110,9 +110,14 @@ void BuildMenus(QMenuBar *bar, QObject *handlers, const QList<MenuRow> &rows)
         const QString name = QString::fromLatin1(row.name);
         const QString caption = QString::fromLatin1(row.caption);
         if (row.topLevel) {
-            menu = bar->addMenu(caption);
+            // A menu that is only popped up has no place on the menu bar, where a screen reader
+            // would find it as an entry without a name; it still belongs to the bar's window.
+            if (row.hidden) {
+                menu = new QMenu(caption, bar);
+            } else {
+                menu = bar->addMenu(caption);
+            }
             menu->setObjectName(name);
-            menu->menuAction()->setVisible(!row.hidden);
             continue;
         }
         Q_ASSERT(menu);

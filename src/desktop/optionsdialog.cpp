@@ -1,6 +1,7 @@
 #include "desktop/optionsdialog.h"
 
 #include "desktop/widgets/childwindow.h"
+#include "desktop/widgets/placecontrol.h"
 
 #include "engine/conversions.h"
 #include "engine/engineerror.h"
@@ -23,12 +24,6 @@ namespace qb {
 namespace {
 using twips::toPixels;
 
-template <class W> W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-    return widget;
-}
 } // namespace
 
 OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
@@ -77,16 +72,16 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
 
     // Rows that stay below the visible area and are never shown; only the designer's path
     // matters, for Save writes it back.
-    auto *Label3 = place(new QLabel(QStringLiteral("Crystal Reports Designer Location"), frame), "Label3", 120, 1800, 3000, 255);
-    txtcrwpath = place(new QLineEdit(frame), "txtcrwpath", 120, 2100, 3000, 315);
+    auto *Label3 = PlaceControl(new QLabel(QStringLiteral("Crystal Reports Designer Location"), frame), "Label3", 120, 1800, 3000, 255);
+    txtcrwpath = PlaceControl(new QLineEdit(frame), "txtcrwpath", 120, 2100, 3000, 315);
     txtcrwpath->setToolTip(QStringLiteral("Path to where the crw32.exe is located"));
-    auto *Command1 = place(new QPushButton(QStringLiteral("Browse..."), frame), "Command1", 3240, 2100, 900, 315);
-    auto *Label6 = place(new QLabel(QStringLiteral("Change data source"), frame), "Label6", 120, 2520, 3000, 255);
-    txtDSN = place(new QLineEdit(frame), "txtDSN", 120, 2820, 3000, 315);
+    auto *Command1 = PlaceControl(new QPushButton(QStringLiteral("Browse..."), frame), "Command1", 3240, 2100, 900, 315);
+    auto *Label6 = PlaceControl(new QLabel(QStringLiteral("Change data source"), frame), "Label6", 120, 2520, 3000, 255);
+    txtDSN = PlaceControl(new QLineEdit(frame), "txtDSN", 120, 2820, 3000, 315);
     txtDSN->setToolTip(QStringLiteral("Select a new data source"));
     Label3->setBuddy(txtcrwpath);
     Label6->setBuddy(txtDSN);
-    auto *cmdDSN = place(new QPushButton(QStringLiteral("Set..."), frame), "cmdDSN", 3240, 2820, 900, 315);
+    auto *cmdDSN = PlaceControl(new QPushButton(QStringLiteral("Set..."), frame), "cmdDSN", 3240, 2820, 900, 315);
     for (QWidget *never : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(txtcrwpath),
                            static_cast<QWidget *>(Command1), static_cast<QWidget *>(Label6),
                            static_cast<QWidget *>(txtDSN), static_cast<QWidget *>(cmdDSN)})

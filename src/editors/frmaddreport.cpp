@@ -13,11 +13,11 @@
 #include "editors/twipsgeometry.h"
 #include "editors/wizardchecks.h"
 #include "engine/busyscope.h"
-#include "engine/folderstore.h"
 #include "engine/enginecontext.h"
 #include "engine/engineerror.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
+#include "engine/folderstore.h"
 #include "engine/globals.h"
 #include "engine/lookups.h"
 #include "engine/mailprocedures.h"
@@ -27,6 +27,7 @@
 #include "engine/schedule.h"
 #include "engine/schedulestore.h"
 #include "engine/sharedprocedures.h"
+#include "engine/storedreport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -621,8 +622,7 @@ void FrmAddReport::cmdTest_Click()
         return;
     if (!txtUserName->text().isEmpty() && !txtPassword->text().isEmpty()) {
         try {
-            for (int t = 1; t <= m_report->tableCount(); ++t)
-                m_report->setLogOnInfo(t, QString(), QString(), txtUserName->text(), txtPassword->text());
+            LogOnToEveryTable(*m_report, txtUserName->text(), txtPassword->text());
         } catch (...) {
         }
     }

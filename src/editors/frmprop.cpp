@@ -6,6 +6,7 @@
 #include "desktop/widgets/accessiblechoice.h"
 #include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
+#include "desktop/widgets/placecontrol.h"
 #include "editors/enterkey.h"
 #include "editors/formulacheck.h"
 #include "editors/frequencyoptions.h"
@@ -15,16 +16,17 @@
 #include "editors/schedulepropertiesstore.h"
 #include "editors/twipsgeometry.h"
 #include "engine/busyscope.h"
-#include "engine/folderstore.h"
 #include "engine/duetest.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
+#include "engine/folderstore.h"
 #include "engine/globals.h"
 #include "engine/mailprocedures.h"
 #include "engine/prompting.h"
 #include "engine/reportsession.h"
 #include "engine/runreport.h"
 #include "engine/sharedprocedures.h"
+#include "engine/storedreport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,14 +50,6 @@ namespace qb {
 namespace {
 
 SingleChildWindow<FrmProp> s_instance;
-
-template <class W> W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    const QRect r = TwipsRect(left, top, width, height);
-    widget->setGeometry(r.x(), r.y(), r.width(), qMax(r.height(), widget->minimumSizeHint().height()));
-    return widget;
-}
 
 QLabel *label(QWidget *parent, const QString &text, int left, int top, int width = 1095)
 {
@@ -197,24 +191,24 @@ void FrmProp::build()
 
     QWidget *general = page(0, QStringLiteral("General"));
     QLabel *titleLabel = label(general, QStringLiteral("Title:"), 120, 270, 1200);
-    txtTitle = place(new QLineEdit(general), "txtTitle", 1320, 240, 3495, 315);
+    txtTitle = PlaceControl(new QLineEdit(general), "txtTitle", 1320, 240, 3495, 315);
     titleLabel->setBuddy(txtTitle);
     auto *rule = new QFrame(general);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(TwipsRect(120, 720, 4695, 30));
     QLabel *pathLabel = label(general, QStringLiteral("File Name:"), 120, 900, 1200);
-    txtPath = place(new QLineEdit(general), "txtPath", 1320, 870, 3495, 315);
+    txtPath = PlaceControl(new QLineEdit(general), "txtPath", 1320, 870, 3495, 315);
     pathLabel->setBuddy(txtPath);
     greyed(txtPath, true);
     QLabel *folderLabel = label(general, QStringLiteral("Folder Name:"), 120, 1380, 1200);
-    cmbFolder = place(new FolderComboBox(general), "cmbFolder", 1320, 1350, 2415, 315);
+    cmbFolder = PlaceControl(new FolderComboBox(general), "cmbFolder", 1320, 1350, 2415, 315);
     folderLabel->setBuddy(cmbFolder);
     cmbFolder->setEditable(true);
     cmbFolder->setInsertPolicy(QComboBox::NoInsert);
-    cmdFolder = place(new QPushButton(QStringLiteral("Select..."), general), "cmdFolder", 3840, 1350, 975, 315);
+    cmdFolder = PlaceControl(new QPushButton(QStringLiteral("Select..."), general), "cmdFolder", 3840, 1350, 975, 315);
     QLabel *formatLabel = label(general, QStringLiteral(" Format:"), 120, 1860, 1200);
-    cmbFormat = place(new QComboBox(general), "cmbFormat", 1320, 1830, 3495, 315);
+    cmbFormat = PlaceControl(new QComboBox(general), "cmbFormat", 1320, 1830, 3495, 315);
     formatLabel->setBuddy(cmbFormat);
     cmbFormat->setEditable(true);
     cmbFormat->setInsertPolicy(QComboBox::NoInsert);
@@ -222,26 +216,26 @@ void FrmProp::build()
                          QStringLiteral("MS Word"), QStringLiteral("Rich Text")});
     cmbFormat->setEditText(QString());
     QLabel *descriptionLabel = label(general, QStringLiteral("Description:"), 120, 2340);
-    txtDesc = place(new QPlainTextEdit(general), "txtDesc", 120, 2580, 4695, 1215);
+    txtDesc = PlaceControl(new QPlainTextEdit(general), "txtDesc", 120, 2580, 4695, 1215);
     descriptionLabel->setBuddy(txtDesc);
     txtDesc->setReadOnly(true);
     QPalette grey = txtDesc->palette();
     grey.setColor(QPalette::Base, grey.color(QPalette::Button));
     txtDesc->setPalette(grey);
     auto *refresh =
-        place(new QGroupBox(QStringLiteral("Report Refresh"), general), "fraRefresh", 120, 3960, 4695, 1695);
+        PlaceControl(new QGroupBox(QStringLiteral("Report Refresh"), general), "fraRefresh", 120, 3960, 4695, 1695);
     auto *refreshText =
         new QLabel(QStringLiteral("If the report file has been changed outside of QBX, you will need to "
                                   "refresh the report object in the QBX system."),
                    refresh);
     refreshText->setWordWrap(true);
     refreshText->setGeometry(TwipsRect(120, 300, 4455, 780));
-    cmdRefresh = place(new QPushButton(QStringLiteral("Refresh"), refresh), "cmdRefresh", 3480, 1140, 1095, 375);
+    cmdRefresh = PlaceControl(new QPushButton(QStringLiteral("Refresh"), refresh), "cmdRefresh", 3480, 1140, 1095, 375);
     connect(cmdFolder, &QPushButton::clicked, this, &FrmProp::cmdFolder_Click);
     connect(cmdRefresh, &QPushButton::clicked, this, &FrmProp::cmdRefresh_Click);
 
     QWidget *schedule = page(1, QStringLiteral("Schedule"));
-    auto *run = place(new QGroupBox(QStringLiteral("Run this Report"), schedule), "fraRun", 120, 240, 4695, 2055);
+    auto *run = PlaceControl(new QGroupBox(QStringLiteral("Run this Report"), schedule), "fraRun", 120, 240, 4695, 2055);
     m_frequency = new QButtonGroup(this);
     m_frequency->setExclusive(true);
     int top = 360;
@@ -249,68 +243,68 @@ void FrmProp::build()
          {std::tuple{&optDaily, "optDaily", "Daily"}, std::tuple{&optWeekly, "optWeekly", "Weekly"},
           std::tuple{&optWeekDays, "optWeekDays", "Week Days Only"},
           std::tuple{&optMonthly, "optMonthly", "Monthly"}}) {
-        *option = place(new QRadioButton(QLatin1String(text), run), name, 360, top, 2535, 300);
+        *option = PlaceControl(new QRadioButton(QLatin1String(text), run), name, 360, top, 2535, 300);
         m_frequency->addButton(*option);
         top += 390;
     }
     QLabel *runTimeLabel = label(schedule, QStringLiteral("Run Time:"), 120, 2520);
-    msExec = place(new QLineEdit(schedule), "msExec", 1200, 2490, 1095, 315);
+    msExec = PlaceControl(new QLineEdit(schedule), "msExec", 1200, 2490, 1095, 315);
     runTimeLabel->setBuddy(msExec);
     msExec->setInputMask(QStringLiteral("99:99;_"));
 
     QWidget *parameters = page(2, QStringLiteral("Parameters"));
     label(parameters, QStringLiteral("Prompts and Parameters"), 120, 240, 4695);
-    lblParNote = place(new QLabel(ReportNotOpened, parameters), "lblParNote", 120, 600, 4695, 735);
+    lblParNote = PlaceControl(new QLabel(ReportNotOpened, parameters), "lblParNote", 120, 600, 4695, 735);
     lblParNote->setWordWrap(true);
     lblParNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblParNote->hide();
-    lsvPar = place(new KeyedItemList(parameters), "lsvPar", 120, 480, 4695, 4215);
+    lsvPar = PlaceControl(new KeyedItemList(parameters), "lsvPar", 120, 480, 4695, 4215);
     lsvPar->setView(KeyedItemList::Details);
     lsvPar->setFullRowSelect(true);
     lsvPar->addColumn(QStringLiteral("Parameter Name"));
     lsvPar->addColumn(QStringLiteral("Parameter Value"));
     lsvPar->setColumnWidth(0, twips::toPixels(2100));
     lsvPar->setColumnWidth(1, twips::toPixels(2400));
-    cmdSet = place(new QPushButton(QStringLiteral("Set Parameters"), parameters), "cmdSet", 120, 4860, 1815, 375);
+    cmdSet = PlaceControl(new QPushButton(QStringLiteral("Set Parameters"), parameters), "cmdSet", 120, 4860, 1815, 375);
     cmdClear =
-        place(new QPushButton(QStringLiteral("Clear Parameters"), parameters), "cmdClear", 2040, 4860, 1815, 375);
+        PlaceControl(new QPushButton(QStringLiteral("Clear Parameters"), parameters), "cmdClear", 2040, 4860, 1815, 375);
     connect(cmdSet, &QPushButton::clicked, this, &FrmProp::cmdSet_Click);
     connect(cmdClear, &QPushButton::clicked, this, &FrmProp::cmdClear_Click);
 
     QWidget *formula = page(3, QStringLiteral("Formula"));
     QLabel *formulaLabel = label(formula, QStringLiteral("Record Selection Formula"), 120, 240, 4695);
-    txtRecForm = place(new QPlainTextEdit(formula), "txtRecForm", 120, 480, 4695, 4215);
+    txtRecForm = PlaceControl(new QPlainTextEdit(formula), "txtRecForm", 120, 480, 4695, 4215);
     formulaLabel->setBuddy(txtRecForm);
     txtRecForm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtRecForm->setTabChangesFocus(true);
-    cmdTest = place(new QPushButton(QStringLiteral("&Test..."), formula), "cmdTest", 3720, 4860, 1095, 375);
+    cmdTest = PlaceControl(new QPushButton(QStringLiteral("&Test..."), formula), "cmdTest", 3720, 4860, 1095, 375);
     connect(cmdTest, &QPushButton::clicked, this, &FrmProp::cmdTest_Click);
 
     QWidget *logon = page(4, QStringLiteral("Report Logon"));
     auto *logonText = new QLabel(QStringLiteral("Log-on details for the database (used for OLEDB connections)"), logon);
     logonText->setWordWrap(true);
     logonText->setGeometry(TwipsRect(120, 240, 4695, 480));
-    Check1 = place(new QCheckBox(QStringLiteral("Dabase Login required?"), logon), "Check1", 120, 840, 3615, 300);
+    Check1 = PlaceControl(new QCheckBox(QStringLiteral("Dabase Login required?"), logon), "Check1", 120, 840, 3615, 300);
     QLabel *userLabel = label(logon, QStringLiteral("User Name"), 120, 1380);
-    txtUserName = place(new QLineEdit(logon), "txtUserName", 1320, 1350, 3000, 315);
+    txtUserName = PlaceControl(new QLineEdit(logon), "txtUserName", 1320, 1350, 3000, 315);
     userLabel->setBuddy(txtUserName);
     QLabel *passwordLabel = label(logon, QStringLiteral("Password"), 120, 1860);
-    txtPassword = place(new QLineEdit(logon), "txtPassword", 1320, 1830, 3000, 315);
+    txtPassword = PlaceControl(new QLineEdit(logon), "txtPassword", 1320, 1830, 3000, 315);
     passwordLabel->setBuddy(txtPassword);
     txtPassword->setEchoMode(QLineEdit::Password);
     setLogOnEditable(false);
     connect(Check1, &QCheckBox::toggled, this, &FrmProp::Check1_Click);
 
     QWidget *email = page(5, QStringLiteral("Email"));
-    cmdBrowse = place(new QPushButton(QStringLiteral("To..."), email), "cmdBrowse", 120, 240, 975, 315);
-    txtSendTo = place(new QLineEdit(email), "txtSendTo", 1200, 240, 3615, 315);
+    cmdBrowse = PlaceControl(new QPushButton(QStringLiteral("To..."), email), "cmdBrowse", 120, 240, 975, 315);
+    txtSendTo = PlaceControl(new QLineEdit(email), "txtSendTo", 1200, 240, 3615, 315);
     // Its label is the button beside it.
     txtSendTo->setAccessibleName(QStringLiteral("To..."));
     QLabel *subjectLabel = label(email, QStringLiteral("Subject:"), 120, 750);
-    txtSubject = place(new QLineEdit(email), "txtSubject", 1200, 720, 3615, 315);
+    txtSubject = PlaceControl(new QLineEdit(email), "txtSubject", 1200, 720, 3615, 315);
     subjectLabel->setBuddy(txtSubject);
     QLabel *messageLabel = label(email, QStringLiteral("Message:"), 120, 1200);
-    txtMsg = place(new QPlainTextEdit(email), "txtMsg", 120, 1440, 4695, 3255);
+    txtMsg = PlaceControl(new QPlainTextEdit(email), "txtMsg", 120, 1440, 4695, 3255);
     messageLabel->setBuddy(txtMsg);
     txtMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMsg->setTabChangesFocus(true);
@@ -319,8 +313,8 @@ void FrmProp::build()
     for (QObject *box : std::initializer_list<QObject *>{txtTitle, txtSubject, txtMsg, txtRecForm, txtSendTo})
         box->installEventFilter(this);
 
-    cmdOk = place(new QPushButton(QStringLiteral("&OK"), this), "cmdOk", 3000, 6600, 1095, 375);
-    cmdCancel = place(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", 4200, 6600, 1095, 375);
+    cmdOk = PlaceControl(new QPushButton(QStringLiteral("&OK"), this), "cmdOk", 3000, 6600, 1095, 375);
+    cmdCancel = PlaceControl(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", 4200, 6600, 1095, 375);
     cmdOk->setDefault(true);
     fitTabs();
     connect(cmdOk, &QPushButton::clicked, this, &FrmProp::cmdOk_Click);
@@ -425,8 +419,7 @@ void FrmProp::Form_Load(QWidget *openerDesk)
         std::shared_ptr<ReportSession> report = g_CrApp().openReport(stored.originalPath);
         g_CrReport = report;
         if (stored.loginReq == QLatin1String("T"))
-            for (int t = 1; t <= report->tableCount(); ++t)
-                report->setLogOnInfo(t, QString(), QString(), stored.userName, stored.password);
+            LogOnToEveryTable(*report, stored.userName, stored.password);
         txtDesc->setPlainText(report->description());
         const bool hasParameters = report->parameterCount() > 0;
         cmdSet->setEnabled(hasParameters);

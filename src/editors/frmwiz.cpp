@@ -6,6 +6,7 @@
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "desktop/widgets/keyedtree.h"
+#include "desktop/widgets/placecontrol.h"
 #include "editors/editoricons.h"
 #include "editors/enterkey.h"
 #include "editors/frmpar.h"
@@ -55,15 +56,6 @@ constexpr int FolderPicture = 1;
 constexpr int ReportPicture = 1;
 const QString ReportFileMime = QStringLiteral("application/x-quillbay-report-file");
 const QString BrowseTitle = QStringLiteral("Browse for Folder");
-
-template <class W> W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    const QRect r = TwipsRect(left, top, width, height);
-    // Boxes keep at least the height their font needs.
-    widget->setGeometry(r.x(), r.y(), r.width(), qMax(r.height(), widget->minimumSizeHint().height()));
-    return widget;
-}
 
 QLabel *caption(QWidget *parent, const QString &text, int left, int top, int width = 2535)
 {
@@ -142,9 +134,9 @@ void FrmWiz::build()
     buildStep3();
     buildStep4();
 
-    cmdBack = place(new QPushButton(QStringLiteral("< Back"), this), "cmdBack", 3240, 4800, 1215, 375);
-    cmdSave = place(new QPushButton(NextCaption, this), "cmdSave", 4560, 4800, 1215, 375);
-    cmdCancel = place(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", 6000, 4800, 1215, 375);
+    cmdBack = PlaceControl(new QPushButton(QStringLiteral("< Back"), this), "cmdBack", 3240, 4800, 1215, 375);
+    cmdSave = PlaceControl(new QPushButton(NextCaption, this), "cmdSave", 4560, 4800, 1215, 375);
+    cmdCancel = PlaceControl(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", 6000, 4800, 1215, 375);
     cmdBack->setEnabled(false);
     connect(cmdBack, &QPushButton::clicked, this, &FrmWiz::cmdBack_Click);
     connect(cmdSave, &QPushButton::clicked, this, &FrmWiz::cmdSave_Click);
@@ -177,7 +169,7 @@ void FrmWiz::buildStep1()
 {
     QFrame *step = buildStep(1, QStringLiteral("Step 1 of 4: Report Set up"));
     QLabel *titleLabel = caption(step, QStringLiteral("Package Title"), 360, 1080);
-    txtTitle = place(new QLineEdit(step), "txtTitle", 360, 1360, 5175, 315);
+    txtTitle = PlaceControl(new QLineEdit(step), "txtTitle", 360, 1360, 5175, 315);
     titleLabel->setBuddy(txtTitle);
     txtTitle->installEventFilter(this);
 }
@@ -186,23 +178,23 @@ void FrmWiz::buildStep2()
 {
     QFrame *step = buildStep(2, QStringLiteral("Step 2 of 4: Schedule Set Up"));
     QLabel *formatLabel = caption(step, QStringLiteral("Report Format"), 360, 900);
-    cmbFormat1 = place(new QComboBox(step), "cmbFormat1", 360, 1140, 2535, 315);
+    cmbFormat1 = PlaceControl(new QComboBox(step), "cmbFormat1", 360, 1140, 2535, 315);
     formatLabel->setBuddy(cmbFormat1);
     cmbFormat1->addItems({QStringLiteral("Acrobat Format (PDF)"), QStringLiteral("HTML"), QStringLiteral("MS Excel"),
                           QStringLiteral("MS Word"), QStringLiteral("Rich Text")});
     cmbFormat1->setCurrentIndex(-1);
     QLabel *frequencyLabel = caption(step, QStringLiteral("Frequency"), 3000, 900);
-    cmbFreq1 = place(new QComboBox(step), "cmbFreq1", 3000, 1140, 2535, 315);
+    cmbFreq1 = PlaceControl(new QComboBox(step), "cmbFreq1", 3000, 1140, 2535, 315);
     frequencyLabel->setBuddy(cmbFreq1);
     cmbFreq1->addItems(
         {QStringLiteral("Daily"), QStringLiteral("Monthly"), QStringLiteral("Quartely"), QStringLiteral("Weekly")});
     cmbFreq1->setCurrentIndex(-1);
 
     QLabel *startLabel = caption(step, QStringLiteral("Start Date"), 360, 1680);
-    stDate1 = place(new QDateEdit(step), "stDate1", 360, 1920, 2535, 315);
+    stDate1 = PlaceControl(new QDateEdit(step), "stDate1", 360, 1920, 2535, 315);
     startLabel->setBuddy(stDate1);
     QLabel *endLabel = caption(step, QStringLiteral("End Date"), 3000, 1680);
-    enDate1 = place(new QDateEdit(step), "enDate1", 3000, 1920, 2535, 315);
+    enDate1 = PlaceControl(new QDateEdit(step), "enDate1", 3000, 1920, 2535, 315);
     endLabel->setBuddy(enDate1);
     for (QDateEdit *date : {stDate1, enDate1}) {
         date->setCalendarPopup(true);
@@ -211,17 +203,17 @@ void FrmWiz::buildStep2()
     }
 
     QLabel *timeLabel = caption(step, QStringLiteral("Execution Time"), 360, 2460);
-    msTime = place(new QLineEdit(step), "msTime", 360, 2700, 1215, 315);
+    msTime = PlaceControl(new QLineEdit(step), "msTime", 360, 2700, 1215, 315);
     timeLabel->setBuddy(msTime);
     msTime->setInputMask(QStringLiteral("99:99;_"));
 
     QLabel *destinationLabel = caption(step, QStringLiteral("Reports Destination"), 360, 3240);
-    txtReport1 = place(new QLineEdit(step), "txtReport1", 360, 3480, 4035, 315);
+    txtReport1 = PlaceControl(new QLineEdit(step), "txtReport1", 360, 3480, 4035, 315);
     destinationLabel->setBuddy(txtReport1);
     txtReport1->installEventFilter(this);
-    cmdBrowse = place(new QPushButton(QStringLiteral("Browse..."), step), "cmdBrowse", 4440, 3480, 1095, 315);
+    cmdBrowse = PlaceControl(new QPushButton(QStringLiteral("Browse..."), step), "cmdBrowse", 4440, 3480, 1095, 315);
     // Beyond the frame's right edge, so it is never seen; it remains for callers of old.
-    cmdBrowse1 = place(new QPushButton(QStringLiteral("&Browse..."), step), "cmdBrowse1", 6000, 3480, 1095, 315);
+    cmdBrowse1 = PlaceControl(new QPushButton(QStringLiteral("&Browse..."), step), "cmdBrowse1", 6000, 3480, 1095, 315);
     connect(cmdBrowse, &QPushButton::clicked, this, &FrmWiz::cmdBrowse_Click);
     connect(cmdBrowse1, &QPushButton::clicked, this, &FrmWiz::cmdBrowse1_Click);
 }
@@ -229,7 +221,7 @@ void FrmWiz::buildStep2()
 void FrmWiz::buildStep3()
 {
     QFrame *step = buildStep(3, QStringLiteral("Step 3 of 4: Select Reports"));
-    dirList = place(new KeyedTree(step), "dirList", 360, 840, 2655, 1695);
+    dirList = PlaceControl(new KeyedTree(step), "dirList", 360, 840, 2655, 1695);
     dirList->setHeaderHidden(true);
     dirList->setPicture(FolderPicture, FolderIcon());
     dirList->setToolTip(QStringLiteral("Key press to select another location"));
@@ -245,19 +237,19 @@ void FrmWiz::buildStep3()
         dirList_KeyDown();
     });
 
-    filList = place(new KeyedItemList(step), "filList", 3120, 840, 2415, 1695);
+    filList = PlaceControl(new KeyedItemList(step), "filList", 3120, 840, 2415, 1695);
     filList->setPicture(ReportPicture, ReportFileIcon());
     filList->setView(KeyedItemList::List);
     connect(filList, &KeyedItemList::itemDoubleClicked, this, &FrmWiz::cmbBrowse1_Click);
     viewportOf(filList)->installEventFilter(this);
     viewportOf(filList)->setMouseTracking(true);
 
-    cmdFolder = place(new QPushButton(QStringLiteral("Change directory..."), step), "cmdFolder", 360, 2640, 1815, 360);
+    cmdFolder = PlaceControl(new QPushButton(QStringLiteral("Change directory..."), step), "cmdFolder", 360, 2640, 1815, 360);
     connect(cmdFolder, &QPushButton::clicked, this, &FrmWiz::cmdFolder_Click);
-    cmbBrowse1 = place(new QPushButton(step), "cmbBrowse1", 3120, 2640, 540, 360);
+    cmbBrowse1 = PlaceControl(new QPushButton(step), "cmbBrowse1", 3120, 2640, 540, 360);
     cmbBrowse1->setIcon(ArrowIcon(true));
     cmbBrowse1->setToolTip(QStringLiteral("Add the selected report to the package"));
-    Command1 = place(new QPushButton(step), "Command1", 3720, 2640, 540, 360);
+    Command1 = PlaceControl(new QPushButton(step), "Command1", 3720, 2640, 540, 360);
     Command1->setIcon(ArrowIcon(false));
     Command1->setToolTip(QStringLiteral("Remove the selected report from the package"));
     // Buttons with a picture only are named by their tooltips.
@@ -266,7 +258,7 @@ void FrmWiz::buildStep3()
     connect(cmbBrowse1, &QPushButton::clicked, this, &FrmWiz::cmbBrowse1_Click);
     connect(Command1, &QPushButton::clicked, this, &FrmWiz::Command1_Click);
 
-    lsvReports = place(new KeyedItemList(step), "lsvReports", 360, 3120, 5175, 1395);
+    lsvReports = PlaceControl(new KeyedItemList(step), "lsvReports", 360, 3120, 5175, 1395);
     lsvReports->setPicture(ReportPicture, ReportFileIcon());
     lsvReports->setView(KeyedItemList::List);
     viewportOf(lsvReports)->setAcceptDrops(true);
@@ -277,22 +269,22 @@ void FrmWiz::buildStep4()
 {
     QFrame *step = buildStep(4, QStringLiteral("Step 4 of 4: Email Set Up"));
     QLabel *recipientsLabel = caption(step, QStringLiteral("Email Recipient(s)"), 360, 900);
-    txtRecipient = place(new QLineEdit(step), "txtRecipient", 360, 1140, 4695, 315);
+    txtRecipient = PlaceControl(new QLineEdit(step), "txtRecipient", 360, 1140, 4695, 315);
     recipientsLabel->setBuddy(txtRecipient);
     txtRecipient->installEventFilter(this);
-    cmdTo = place(new QPushButton(QStringLiteral("..."), step), "cmdTo", 5100, 1140, 435, 315);
+    cmdTo = PlaceControl(new QPushButton(QStringLiteral("..."), step), "cmdTo", 5100, 1140, 435, 315);
     cmdTo->setToolTip(QStringLiteral("Pick recipients from the address book"));
     connect(cmdTo, &QPushButton::clicked, this, &FrmWiz::cmdTo_Click);
-    chkMail = place(new QCheckBox(QStringLiteral("Mail Reports?"), step), "chkMail", 360, 1560, 2535, 255);
+    chkMail = PlaceControl(new QCheckBox(QStringLiteral("Mail Reports?"), step), "chkMail", 360, 1560, 2535, 255);
     chkMail->setChecked(true);
     // However the box changes (mouse, Space, the accessibility layer), the recipients follow it.
     connect(chkMail, &QCheckBox::toggled, this, &FrmWiz::chkMail_Click);
     QLabel *subjectLabel = caption(step, QStringLiteral("Subject"), 360, 1980);
-    txtSubject = place(new QLineEdit(step), "txtSubject", 360, 2220, 5175, 315);
+    txtSubject = PlaceControl(new QLineEdit(step), "txtSubject", 360, 2220, 5175, 315);
     subjectLabel->setBuddy(txtSubject);
     txtSubject->installEventFilter(this);
     QLabel *messageLabel = caption(step, QStringLiteral("Message Body"), 360, 2700);
-    txtMsg = place(new QPlainTextEdit(step), "txtMsg", 360, 2940, 5175, 1515);
+    txtMsg = PlaceControl(new QPlainTextEdit(step), "txtMsg", 360, 2940, 5175, 1515);
     messageLabel->setBuddy(txtMsg);
     txtMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMsg->setTabChangesFocus(true);

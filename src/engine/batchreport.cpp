@@ -2,8 +2,8 @@
 
 #include "engine/packagepass.h"
 #include "engine/runcontext.h"
-#include "engine/schedchk.h"
 #include "engine/schedulerlockcheck.h"
+#include "engine/startup.h"
 
 namespace qb {
 

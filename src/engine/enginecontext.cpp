@@ -37,6 +37,7 @@ void installDefaults(EngineContext &ctx)
     ctx.createMainWindow = [] { return std::make_unique<RecordingMainWindow>(); };
     ctx.createSplash = nullptr;
     ctx.splashMillis = 2000;
+    ctx.schedulerMode = false;
 }
 } // namespace
 

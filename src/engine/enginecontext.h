@@ -29,6 +29,8 @@ public:
     std::function<std::unique_ptr<SplashSeam>()> createSplash;
     // How long the editor's start shows the splash window.
     int splashMillis = 2000;
+    // The mode Main started the process in, from its command line.
+    bool schedulerMode = false;
 
     // The main window, loaded on first use.
     MainWindowSeam *mainWindow();

@@ -9,7 +9,6 @@
 #include "engine/registry.h"
 #include "engine/sharedprocedures.h"
 #include "engine/standarderror.h"
-#include "engine/startup.h"
 #include "mail/mailerror.h"
 #include "mail/mailmessage.h"
 #include "mail/mailprofile.h"
@@ -19,7 +18,6 @@
 #include <QHash>
 #include <QFileInfo>
 #include <QDir>
-#include <QCoreApplication>
 
 namespace qb {
 
@@ -54,7 +52,7 @@ void showMailFailure()
     }
     // Nobody waits at a scheduler process: a box that waits for a click would hold every later
     // run. The notice goes to the tray icon's tooltip and the standard error instead.
-    if (IsSchedulerMode(QCoreApplication::arguments().mid(1).join(u' '))) {
+    if (context().schedulerMode) {
         if (MainWindowSeam *window = context().loadedMainWindow())
             window->setTrayToolTip(MailFailureText);
         qWarning("%s", qPrintable(MailFailureText));

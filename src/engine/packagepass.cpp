@@ -13,6 +13,7 @@
 #include "engine/packagedestination.h"
 #include "engine/packageexportname.h"
 #include "engine/packagefrequencies.h"
+#include "engine/passwrites.h"
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
 #include "engine/runmail.h"
@@ -54,6 +55,11 @@ bool PackagePass::run()
     bool allRan = true;
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
+    if (!PassWrites::mayRun(m_context.connStr)) {
+        if (m_context.mainWindow)
+            m_context.mainWindow->setTimerEnabled(true);
+        return false;
+    }
     try {
         Connection db(m_context.connStr);
         CandidateRows::ensureIndex(db, CandidateRows::Packages);
@@ -68,12 +74,14 @@ bool PackagePass::run()
                                                          {id, today, today});
             if (!package.isEmpty()) // else deleted or ended meanwhile
                 allRan = runRow(package.first()) && allRan;
+            if (m_writeFailed)
+                break;
         }
     } catch (...) {
         // A failure outside the packages (the database cannot be read) ends the pass; no package
         // is current then, and the row's ReportID stays empty.
         allRan = false;
-        recordFailure(QString(), describeError(std::current_exception()));
+        recordFailure(QString(), QString(), describeError(std::current_exception()));
     }
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(true);
@@ -84,6 +92,7 @@ bool PackagePass::runRow(const QSqlRecord& package)
 {
     const QString id = FieldText(package, "ReportID");
     m_currentReport.reset();
+    m_sentUnrecorded.clear();
     bool ran = true;
     try {
         const QString nextRun = FieldText(package, "NextRunDate");
@@ -95,22 +104,20 @@ bool PackagePass::runRow(const QSqlRecord& package)
             runPackage(package);
     } catch (...) {
         ran = false;
-        recordFailure(id, namedFailure(package, std::current_exception()));
+        recordFailure(id, failureSubject(package), describeError(std::current_exception()));
     }
     if (m_context.currentReport)
         m_context.currentReport->reset();
     return ran;
 }
 
-ErrorInfo PackagePass::namedFailure(const QSqlRecord &package, std::exception_ptr failure) const
+QString PackagePass::failureSubject(const QSqlRecord &package) const
 {
-    ErrorInfo error = describeError(failure);
     QString what =
         QStringLiteral("Package \"%1\" (%2)").arg(FieldText(package, "BatchName"), FieldText(package, "ReportID"));
     if (m_currentReport)
         what += QStringLiteral(", report \"%1\"").arg(*m_currentReport);
-    error.description = what + QStringLiteral(": ") + error.description;
-    return error;
+    return what + QStringLiteral(": ");
 }
 
 void PackagePass::runPackage(const QSqlRecord &package)
@@ -147,6 +154,8 @@ void PackagePass::runPackage(const QSqlRecord &package)
 
     // The new NextRunDate and the history row land together or not at all; the date moves on
     // only from the value this run was made for, so that one changed meanwhile stays.
+    // What went out is not taken back; a failure from here on is one of recording it.
+    m_sentUnrecorded = FieldText(package, "MailBatch") == u"T" ? QStringLiteral("mailed") : QStringLiteral("exported");
     const QString ranFor = FieldText(package, "NextRunDate");
     const QDate next =
         PackageFrequencies::nextRun(FieldText(package, "Frequency"), DueTest::readDate(ranFor));
@@ -160,6 +169,7 @@ void PackagePass::runPackage(const QSqlRecord &package)
                               "VALUES (?, ?, ?)"),
                {packageId.toString(), BatchHistoryStamp(m_context.now()), QStringLiteral("T")});
     transaction.commit();
+    m_sentUnrecorded.clear();
 }
 
 // What would leave the package without its files is found before any report runs, so that a
@@ -215,6 +225,7 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
 {
     m_runNow = true;
     m_currentReport.reset();
+    m_sentUnrecorded.clear();
     RunNowResult result;
     QList<QSqlRecord> packages;
     try {
@@ -228,9 +239,9 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
         }
     } catch (...) {
         result.outcome = RunNowResult::Outcome::Failure;
-        result.error = packages.isEmpty() ? describeError(std::current_exception())
-                                          : namedFailure(packages.first(), std::current_exception());
-        recordFailure(QString::number(reportId), result.error);
+        result.error = recordFailure(QString::number(reportId),
+                                     packages.isEmpty() ? QString() : failureSubject(packages.first()),
+                                     describeError(std::current_exception()));
     }
     if (m_context.currentReport)
         m_context.currentReport->reset();
@@ -238,18 +249,33 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
     return result;
 }
 
-void PackagePass::recordFailure(const QString &id, const ErrorInfo &error) const
+ErrorInfo PackagePass::recordFailure(const QString &id, const QString &what, const ErrorInfo &cause)
 {
-    IgnoringFailure([&] {
+    const auto writeRow = [&] {
         Connection db(m_context.connStr);
         db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
                                   "ErrMsg) VALUES (?, ?, ?, ?)"),
-                   {id, BatchHistoryStamp(m_context.now()), QStringLiteral("F"), error.description});
-    });
+                   {id, BatchHistoryStamp(m_context.now()), QStringLiteral("F"), what + cause.description});
+    };
+    ErrorInfo alert = cause;
+    if (m_runNow) {
+        // A run at once is the editor's: it says what went out, and the scheduler meets a
+        // database it cannot write on its own.
+        alert.description = what +
+                            (m_sentUnrecorded.isEmpty() ? QString() : m_sentUnrecorded + u", but not recorded: "_qs) +
+                            cause.description;
+        IgnoringFailure(writeRow);
+    } else {
+        const PassWrites::RecordedFailure recorded =
+            PassWrites::recordFailure(m_context.connStr, what, cause, m_sentUnrecorded, writeRow);
+        m_writeFailed = m_writeFailed || recorded.writeFailed;
+        alert = recorded.alert;
+    }
     IgnoringFailure([&] {
         if (m_context.mail)
-            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"), error);
+            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("BatchReport"), alert);
     });
+    return alert;
 }
 
 } // namespace qb

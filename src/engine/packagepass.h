@@ -18,9 +18,9 @@ struct RunContext;
 // frequency and gets a success row. A package that fails (a report in a format the program does
 // not export and a destination that is no writable folder among the reasons, found before
 // anything is exported) gets a failure row and an alert, stays due, and the pass goes on with
-// the next package; only a failure outside the packages (the
-// database cannot be read) ends the pass early. The pass never lets an error out and always
-// ends with Timer1 on.
+// the next package. Only a failure outside the packages (the database cannot be read) ends the
+// pass early, and a write that fails: no package runs until the database takes writes again
+// (PassWrites). The pass never lets an error out and always ends with Timer1 on.
 class PackagePass
 {
 public:
@@ -47,17 +47,22 @@ public:
 
 private:
     bool runRow(const QSqlRecord& package);
-    // The error of a failure with the package (and its report being exported) named.
-    ErrorInfo namedFailure(const QSqlRecord &package, std::exception_ptr failure) const;
+    // "Package "Name" (id): ", with the report being exported named.
+    QString failureSubject(const QSqlRecord &package) const;
     void runPackage(const QSqlRecord &package);
     void checkExports(const QSqlRecord &package, const QList<QSqlRecord> &details);
     void exportReport(const QSqlRecord &package, const QSqlRecord &detail, const QString &fileName, int attachment);
-    void recordFailure(const QString& id, const ErrorInfo& error) const;
+    // The failure row (what and the cause's description) and the alert, whose error it returns.
+    ErrorInfo recordFailure(const QString &id, const QString &what, const ErrorInfo &cause);
 
     const RunContext &m_context;
     bool m_runNow = false;
     // The title of the package's report being exported, for naming it in a failure.
     std::optional<QString> m_currentReport;
+    // What the run sent ("mailed", "exported") while it is being recorded.
+    QString m_sentUnrecorded;
+    // A write of this pass failed: no further package runs in it.
+    bool m_writeFailed = false;
 };
 
 } // namespace qb

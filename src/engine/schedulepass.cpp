@@ -5,6 +5,7 @@
 #include "engine/errorinfo.h"
 #include "engine/exportformats.h"
 #include "engine/mainwindowseam.h"
+#include "engine/passwrites.h"
 #include "engine/runcontext.h"
 #include "engine/runmail.h"
 #include "engine/runreport.h"
@@ -29,16 +30,21 @@ void SchedulePass::run()
     const QDateTime stamp = m_context.now();
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
-    try {
-        const QDateTime now = m_context.now();
-        // Each candidate is read when its turn comes, so that no read is open while a report
-        // runs and writers never wait for the pass.
-        for (const qint64 id : ScheduleStore(m_context.connStr).candidates(now))
-            runCandidate(id, now.date(), stamp);
-    } catch (...) {
-        // A failure outside the schedules (the database cannot be read) ends the pass. No
-        // schedule is current then: it is recorded under 0, which no schedule has.
-        recordFailure(0, stamp, describeError(std::current_exception()));
+    if (PassWrites::mayRun(m_context.connStr)) {
+        try {
+            const QDateTime now = m_context.now();
+            // Each candidate is read when its turn comes, so that no read is open while a report
+            // runs and writers never wait for the pass.
+            for (const qint64 id : ScheduleStore(m_context.connStr).candidates(now)) {
+                runCandidate(id, now.date(), stamp);
+                if (m_writeFailed)
+                    break;
+            }
+        } catch (...) {
+            // A failure outside the schedules (the database cannot be read) ends the pass. No
+            // schedule is current then: it is recorded under 0, which no schedule has.
+            recordFailure(0, stamp, QString(), describeError(std::current_exception()));
+        }
     }
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(true);
@@ -52,9 +58,7 @@ void SchedulePass::runCandidate(qint64 id, const QDate &today, const QDateTime &
     try {
         schedule = ScheduleStore(m_context.connStr).findEligible(id, today);
     } catch (...) {
-        ErrorInfo error = describeError(std::current_exception());
-        error.description = QStringLiteral("Schedule %1: ").arg(id) + error.description;
-        recordFailure(id, stamp, error);
+        recordFailure(id, stamp, QStringLiteral("Schedule %1: ").arg(id), describeError(std::current_exception()));
         return;
     }
     if (schedule) // else deleted or ended meanwhile
@@ -63,6 +67,7 @@ void SchedulePass::runCandidate(qint64 id, const QDate &today, const QDateTime &
 
 void SchedulePass::runRow(const Schedule &schedule, const QDateTime &stamp)
 {
+    const QString what = QStringLiteral("Schedule \"%1\" (%2): ").arg(schedule.title).arg(schedule.id);
     try {
         const QString nextRun = schedule.nextRun.text();
         const QString runAt = schedule.runAt.text();
@@ -73,15 +78,17 @@ void SchedulePass::runRow(const Schedule &schedule, const QDateTime &stamp)
             return;
         if (!m_runner(m_context, schedule))
             throw notRunError(m_context, schedule);
+    } catch (...) {
+        recordFailure(schedule.id, stamp, what, describeError(std::current_exception()));
+        return;
+    }
+    try {
         // The new NextRun and the history row land together or not at all.
         ScheduleStore(m_context.connStr)
             .recordRun(schedule.id, schedule.nextRun,
                        ScheduleFrequencies::nextRun(schedule.frequency, schedule.nextRun.date()), stamp);
     } catch (...) {
-        ErrorInfo error = describeError(std::current_exception());
-        error.description = QStringLiteral("Schedule \"%1\" (%2): ").arg(schedule.title).arg(schedule.id) +
-                            error.description;
-        recordFailure(schedule.id, stamp, error);
+        recordFailure(schedule.id, stamp, what, describeError(std::current_exception()), QStringLiteral("mailed"));
     }
 }
 
@@ -101,15 +108,17 @@ EngineError SchedulePass::notRunError(const RunContext &context, const Schedule 
                                                            : QStringLiteral(" (%1)").arg(mail.description)));
 }
 
-void SchedulePass::recordFailure(const QVariant& id, const QDateTime& stamp,
-                                 const ErrorInfo& error) const
+void SchedulePass::recordFailure(const QVariant &id, const QDateTime &stamp, const QString &what,
+                                 const ErrorInfo &cause, const QString &sentUnrecorded)
 {
-    IgnoringFailure([&] {
-        AddHistory(m_context.connStr, id, stamp, QStringLiteral("Failure"), error.description);
-    });
+    const PassWrites::RecordedFailure recorded =
+        PassWrites::recordFailure(m_context.connStr, what, cause, sentUnrecorded, [&] {
+            AddHistory(m_context.connStr, id, stamp, QStringLiteral("Failure"), what + cause.description);
+        });
+    m_writeFailed = m_writeFailed || recorded.writeFailed;
     IgnoringFailure([&] {
         if (m_context.mail)
-            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("Schedchk"), error);
+            SendErrorAlert(*m_context.mail, m_context.alertWho, QStringLiteral("Schedchk"), recorded.alert);
     });
 }
 

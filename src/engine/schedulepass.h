@@ -17,8 +17,10 @@ struct Schedule;
 // One pass over the single schedules: every eligible schedule that is due is run, moved on by
 // its frequency and recorded. A schedule that fails, or that is due but not exported or not
 // mailed, gets a "Failure" row and an alert, stays due, and the pass goes on with the next one.
-// Only a failure outside the schedules (the database cannot be read) ends the pass early. The
-// pass never lets an error out and always ends with Timer1 on.
+// Only a failure outside the schedules (the database cannot be read) ends the pass early, and a
+// write that fails: a run that cannot be recorded would be mailed again at every poll, so no
+// schedule runs until the database takes writes again (PassWrites). The pass never lets an error
+// out and always ends with Timer1 on.
 class SchedulePass
 {
 public:
@@ -36,10 +38,15 @@ public:
 private:
     void runCandidate(qint64 id, const QDate &today, const QDateTime &stamp);
     void runRow(const Schedule &schedule, const QDateTime &stamp);
-    void recordFailure(const QVariant& id, const QDateTime& stamp, const ErrorInfo& error) const;
+    // The failure row (what and the cause's description) and the alert. sentUnrecorded names
+    // what went out ("mailed") when the cause is that the run could not be recorded.
+    void recordFailure(const QVariant &id, const QDateTime &stamp, const QString &what, const ErrorInfo &cause,
+                       const QString &sentUnrecorded = {});
 
     const RunContext &m_context;
     Runner m_runner;
+    // A write of this pass failed: no further schedule runs in it.
+    bool m_writeFailed = false;
 };
 
 } // namespace qb

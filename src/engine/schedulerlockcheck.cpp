@@ -6,10 +6,10 @@
 #include "engine/errorinfo.h"
 #include "engine/programfolder.h"
 #include "engine/runcontext.h"
-#include "engine/schedchk.h"
 #include "engine/schedulerlock.h"
 #include "engine/schedulestore.h"
 #include "engine/standarderror.h"
+#include "engine/startup.h"
 
 #include <memory>
 

@@ -5,10 +5,13 @@
 #include "engine/database.h"
 #include "engine/enginecontext.h"
 #include "engine/engineerror.h"
+#include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
+#include "engine/mailprocedures.h"
 #include "engine/programfolder.h"
 #include "engine/registry.h"
+#include "engine/runcontext.h"
 #include "engine/schedchk.h"
 #include "engine/sharedprocedures.h"
 #include "engine/standarderror.h"
@@ -28,6 +31,24 @@ namespace qb {
 
 bool IsSchedulerMode(const QString &commandLine) { return !commandLine.isEmpty(); }
 
+RunContext ProgramRunContext()
+{
+    static ProgramMail mail;
+    RunContext run;
+    run.programDir = ProgramFolder();
+    run.connStr = g_ConnStr;
+    run.now = [] { return context().clock->now(); };
+    run.engine = &g_CrApp();
+    run.mail = &mail;
+    run.mainWindow = context().mainWindow();
+    run.currentReport = &g_CrReport;
+    run.schedulerMode = context().schedulerMode;
+    run.alertWho = g_AlertWho;
+    run.processEvents = [] { QCoreApplication::processEvents(); };
+    run.pause = [](double seconds) { Pause(seconds); };
+    return run;
+}
+
 void WriteAutostartEntry()
 {
     const QString folder = ProgramFolder();
@@ -46,6 +67,7 @@ MainOutcome Main(const QString &commandLine)
 {
     EngineContext &ctx = context();
     const bool scheduler = IsSchedulerMode(commandLine);
+    ctx.schedulerMode = scheduler;
     bool firstRun = false;
     // A settings file that does not read stops the start here, before anything is written: it
     // must not pass for a first run and be replaced by the defaults.

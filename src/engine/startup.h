@@ -7,8 +7,15 @@ namespace qb {
 // The name of the autostart entry that starts the scheduler at each log-on.
 inline const QString AutostartName = QStringLiteral("quillbay-qbx");
 
-// An empty command line is editor mode; any other text is scheduler mode.
+struct RunContext;
+
+// An empty command line is editor mode; any other text is scheduler mode. Main decides it once
+// and keeps it in the engine context.
 bool IsSchedulerMode(const QString &commandLine);
+
+// What the program's runs read and call: the program folder, g_ConnStr, the context's clock,
+// main window and mode, the report engine g_CrApp, the mail procedures and g_AlertWho.
+RunContext ProgramRunContext();
 
 // Writes the autostart entry that starts the program folder's qbx with -sched. Failures are
 // ignored, like the settings' own.

@@ -34,11 +34,8 @@ std::shared_ptr<ReportSession> PrepareStoredReport(const StoredReport &stored, R
     if (current)
         *current = report;
 
-    if (!stored.userName.isEmpty() && !stored.password.isEmpty()) {
-        const int tables = report->tableCount();
-        for (int t = 1; t <= tables; ++t)
-            report->setLogOnInfo(t, QString(), QString(), stored.userName, stored.password);
-    }
+    if (!stored.userName.isEmpty() && !stored.password.isEmpty())
+        LogOnToEveryTable(*report, stored.userName, stored.password);
     if (loggedOn)
         loggedOn();
 
@@ -54,6 +51,13 @@ std::shared_ptr<ReportSession> PrepareStoredReport(const StoredReport &stored, R
     if (!stored.selectionForm.isEmpty())
         report->setRecordSelectionFormula(stored.selectionForm);
     return report;
+}
+
+void LogOnToEveryTable(ReportSession &report, const QString &userName, const QString &password)
+{
+    const int tables = report.tableCount();
+    for (int t = 1; t <= tables; ++t)
+        report.setLogOnInfo(t, QString(), QString(), userName, password);
 }
 
 } // namespace qb

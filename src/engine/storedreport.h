@@ -45,4 +45,8 @@ std::shared_ptr<ReportSession> PrepareStoredReport(const StoredReport &stored, R
                                                    std::shared_ptr<ReportSession> *current,
                                                    const std::function<void()> &loggedOn = {});
 
+// The database log-on given to each table of the report's database (server and database left
+// empty). Raises what the report engine raises.
+void LogOnToEveryTable(ReportSession &report, const QString &userName, const QString &password);
+
 } // namespace qb

@@ -8,7 +8,7 @@
 #include "engine/globals.h"
 #include "engine/packagepass.h"
 #include "engine/runcontext.h"
-#include "engine/schedchk.h"
+#include "engine/startup.h"
 #include "engine/schedulepass.h"
 
 #include <QImage>

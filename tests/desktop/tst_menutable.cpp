@@ -24,20 +24,26 @@ private slots:
 
     void topLevelMenusInOrder()
     {
-        QStringList names;
         QStringList onBar;
         for (QAction *action : m_bar->actions()) {
             QMenu *menu = action->menu();
             QVERIFY(menu);
-            names << menu->objectName() + QLatin1Char('=') + (action->isSeparator() ? QStringLiteral("-") : action->text());
-            if (action->isVisible())
-                onBar << menu->objectName();
+            QVERIFY(action->isVisible());
+            onBar << menu->objectName() + QLatin1Char('=') + action->text();
         }
-        QCOMPARE(names, (QStringList{
-                            "mnuFile=&File", "mnuTools=&Tools", "mnuViewType=&View", "mnuWin=&Windows",
-                            "mnuHelpTop=&Help", "mnuPop=Popup", "mnuPop2=PopUp2", "mnuDeskRpt=DeskPopRpt",
-                            "mnuDeskFld=DeskPopFld", "mnutb=tbMenu", "mnubtchPop2=btchPop2"}));
-        QCOMPARE(onBar, (QStringList{"mnuFile", "mnuTools", "mnuViewType", "mnuWin", "mnuHelpTop"}));
+        QCOMPARE(onBar, (QStringList{"mnuFile=&File", "mnuTools=&Tools", "mnuViewType=&View", "mnuWin=&Windows",
+                                     "mnuHelpTop=&Help"}));
+        // The pop-up menus are the bar's, found by name, but no entries of it: a screen reader
+        // would meet them there as entries without a name.
+        QStringList popups;
+        for (const char *name : {"mnuPop", "mnuPop2", "mnuDeskRpt", "mnuDeskFld", "mnutb", "mnubtchPop2"}) {
+            auto *menu = m_bar->findChild<QMenu *>(QLatin1String(name));
+            QVERIFY(menu);
+            QVERIFY(!m_bar->actions().contains(menu->menuAction()));
+            popups << menu->objectName() + QLatin1Char('=') + menu->title();
+        }
+        QCOMPARE(popups, (QStringList{"mnuPop=Popup", "mnuPop2=PopUp2", "mnuDeskRpt=DeskPopRpt", "mnuDeskFld=DeskPopFld",
+                                      "mnutb=tbMenu", "mnubtchPop2=btchPop2"}));
     }
 
     void items_data()

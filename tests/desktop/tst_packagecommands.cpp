@@ -19,7 +19,7 @@
 #include "engine/packagepass.h"
 #include "engine/registry.h"
 #include "engine/runcontext.h"
-#include "engine/schedchk.h"
+#include "engine/startup.h"
 #include "platform/desktopshell.h"
 
 #include <QJsonArray>

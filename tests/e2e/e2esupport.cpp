@@ -58,8 +58,9 @@ void writeSchedulerSettings(const SchedulerSettings &settings)
 bool startScheduler(QProcess &qbx, const TestProgramFolder &home, SchedulerErrors errors)
 {
     qbx.setProcessEnvironment(TestProgramFolder::headlessEnvironment(home.path(), home.configHome()));
-    if (errors == SchedulerErrors::Forwarded)
-        qbx.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Set either way: the same QProcess may be started again with the other choice.
+    qbx.setProcessChannelMode(errors == SchedulerErrors::Forwarded ? QProcess::ForwardedErrorChannel
+                                                                   : QProcess::SeparateChannels);
     qbx.start(TestProgramFolder::buildProgramFolder() + QStringLiteral("/qbx"), {QStringLiteral("-sched")});
     return qbx.waitForStarted();
 }

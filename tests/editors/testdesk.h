@@ -11,9 +11,9 @@
 
 namespace qb::test {
 
-// A desk window as the editors see one, over a real keyed item list, until the program's own
-// lands: put in g_Desks and made the active one. failNextAdds makes that many item adds fail, as
-// a refresh that breaks half-way.
+// A desk window as the editors see one, over a real keyed item list, without the desk window's
+// own toolbar and tree: put in g_Desks and made the active one. failNextAdds makes that many item
+// adds fail, as a refresh that breaks half-way.
 class TestDesk final : public QWidget, public DeskWindow, public DeskList
 {
 public:

@@ -3,6 +3,8 @@
 #include "desktop/commands/deskitemkeys.h"
 #include "desktop/frmdesk.h"
 #include "desktop/frmmain.h"
+#include "desktop/frmviewer.h"
+#include "desktop/widgets/keyedtree.h"
 #include "desktop/widgets/keyeditemlist.h"
 #include "editors/frmaddreport.h"
 #include "editors/frmadvanced.h"
@@ -27,6 +29,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -136,6 +140,31 @@ QStringList spokenFields(QWidget *container)
     }
     out.sort();
     return out;
+}
+
+// The first node of the tree whose text holds the part; empty when there is none.
+QString nodeWith(const KeyedTree &tree, const QString &part)
+{
+    for (const QString &key : tree.allKeys())
+        if (tree.text(key).contains(part))
+            return key;
+    return {};
+}
+
+// The pop-up menus of the main window that are on screen now.
+QStringList shownMenus(FrmMain &main)
+{
+    QStringList shown;
+    for (QMenu *menu : main.findChildren<QMenu *>())
+        if (menu->isVisible())
+            shown << menu->objectName();
+    return shown;
+}
+
+void closeMenus(FrmMain &main)
+{
+    for (QMenu *menu : main.findChildren<QMenu *>())
+        menu->hide();
 }
 } // namespace
 
@@ -396,6 +425,169 @@ private slots:
         }
         QVERIFY(*shown);
         QCOMPARE(spoken, fields);
+    }
+
+    // The pop-up menu of the selected item opens from the keyboard as from the right button: the
+    // Menu key and Shift+F10 on a desk item and a history node, and the window system's own
+    // keyboard pop-up request.
+    void popupMenusOpenFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("desk schedule, Menu key") << "desk"
+                                                 << "Orders"
+                                                 << "Menu"
+                                                 << "mnuDeskRpt";
+        QTest::newRow("desk folder, Shift+F10") << "desk"
+                                                << "Sales"
+                                                << "Shift+F10"
+                                                << "mnuDeskFld";
+        QTest::newRow("desk package, keyboard request") << "desk"
+                                                        << "Month end"
+                                                        << "event"
+                                                        << "mnubtchPop2";
+        QTest::newRow("history run, Menu key") << "tvReports"
+                                               << "2024-03-04 09:15:00"
+                                               << "Menu"
+                                               << "mnuPop";
+        QTest::newRow("history package, Shift+F10") << "tvBatch"
+                                                    << "Month end"
+                                                    << "Shift+F10"
+                                                    << "mnuPop2";
+        QTest::newRow("history frequency: no menu") << "tvReports"
+                                                    << "Daily"
+                                                    << "Menu"
+                                                    << "";
+    }
+    void popupMenusOpenFromTheKeyboard()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, item);
+        QFETCH(QString, how);
+        QFETCH(QString, menu);
+        const int sales = db->folderRow(QStringLiteral("Sales"));
+        const int id = orderSchedule(QStringLiteral("Sales"));
+        home->exec(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status) VALUES (?, ?, 'Success')"),
+                   {id, QStringLiteral("2024-03-04 09:15:00")});
+        const int package = db->package(QStringLiteral("Month end"));
+        db->packageReport(package, QStringLiteral("1>Sales"));
+        FrmDesk *root = openRootDesk();
+        QWidget *target = nullptr;
+        if (window == QLatin1String("desk")) {
+            FrmDesk *desk = root;
+            QString key = FolderItemKey(QStringLiteral("Sales"), sales);
+            if (item == QLatin1String("Orders")) {
+                desk = openFolderDesk(root, QStringLiteral("Sales"), sales);
+                key = ScheduleItemKey(id);
+            } else if (item == QLatin1String("Month end")) {
+                key = desk->list()->keys().last();
+            }
+            QCOMPARE(desk->list()->text(key), item);
+            desk->list()->select(key);
+            target = desk->list()->currentView();
+        } else {
+            FrmViewer *viewer = FrmViewer::showIn(main());
+            viewer->tabs()->setCurrentIndex(window == QLatin1String("tvReports") ? FrmViewer::SingleReportsTab
+                                                                                 : FrmViewer::PackageReportsTab);
+            KeyedTree *tree = viewer->findChild<KeyedTree *>(window);
+            const QString key = nodeWith(*tree, item);
+            QVERIFY(!key.isEmpty());
+            tree->selectNode(key);
+            target = tree;
+        }
+        target->setFocus();
+        closeMenus(main());
+        if (how == QLatin1String("Menu")) {
+            QTest::keyClick(target, Qt::Key_Menu);
+        } else if (how == QLatin1String("Shift+F10")) {
+            QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4), target->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(target, &request);
+        }
+        QCOMPARE(shownMenus(main()), menu.isEmpty() ? QStringList{} : QStringList{menu});
+        closeMenus(main());
+    }
+
+    // The toolbar follows the selected item however it was selected: "Preview" and "Design" for a
+    // schedule, neither for a folder.
+    void toolbarFollowsTheSelection_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("arrow keys onto a schedule") << "keys"
+                                                    << "Orders" << true;
+        QTest::newRow("arrow keys onto a folder") << "keys"
+                                                  << "North" << false;
+        QTest::newRow("accessibility layer onto a schedule") << "layer"
+                                                             << "Orders" << true;
+    }
+    void toolbarFollowsTheSelection()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, item);
+        QFETCH(bool, enabled);
+        const int sales = db->folderRow(QStringLiteral("Sales"));
+        db->folderRow(QStringLiteral("North"), sales);
+        orderSchedule(QStringLiteral("Sales"));
+        FrmDesk *desk = openFolderDesk(openRootDesk(), QStringLiteral("Sales"), sales);
+        QCOMPARE(desk->list()->count(), 2);
+        // A folder item first switches both off, so that only the new selection can switch them on.
+        desk->setToolbarButtonEnabled(DeskButtonPreview, !enabled);
+        desk->setToolbarButtonEnabled(DeskButtonDesign, !enabled);
+        auto *view = qobject_cast<QAbstractItemView *>(desk->list()->currentView());
+        const int row = desk->list()->text(desk->list()->keys().first()) == item ? 0 : 1;
+        if (how == QLatin1String("keys")) {
+            view->setFocus();
+            // From one end of the list to the other end.
+            QTest::keyClick(view, row == 0 ? Qt::Key_End : Qt::Key_Home);
+            QTest::keyClick(view, row == 0 ? Qt::Key_Home : Qt::Key_End);
+        } else {
+            QAccessibleInterface *cell = accessible(view)->child(row);
+            QVERIFY(cell && cell->actionInterface());
+            cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+        QCOMPARE(desk->list()->text(desk->list()->selectedKey()), item);
+        QCOMPARE(desk->toolbarButtonEnabled(DeskButtonPreview), enabled);
+        QCOMPARE(desk->toolbarButtonEnabled(DeskButtonDesign), enabled);
+    }
+
+    // Schedule History's nodes open and close by the arrow keys as by a click on the branch.
+    void historyNodesOpenByTheArrowKeys()
+    {
+        const int id = orderSchedule(QStringLiteral("Desktop"));
+        home->exec(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status) VALUES (?, ?, 'Success')"),
+                   {id, QStringLiteral("2024-03-04 09:15:00")});
+        FrmViewer *viewer = FrmViewer::showIn(main());
+        viewer->tabs()->setCurrentIndex(FrmViewer::SingleReportsTab);
+        KeyedTree *tree = viewer->reportsTree();
+        const QString schedule = nodeWith(*tree, QString::number(id) + QStringLiteral(": "));
+        QVERIFY(!schedule.isEmpty());
+        tree->collapseAll();
+        tree->setFocus();
+        tree->selectNode(tree->parentKey(schedule));
+        QTest::keyClick(tree, Qt::Key_Right);
+        QVERIFY(tree->isNodeExpanded(tree->parentKey(schedule)));
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->selectedKey(), schedule);
+        QTest::keyClick(tree, Qt::Key_Right);
+        QVERIFY(tree->isNodeExpanded(schedule));
+        QTest::keyClick(tree, Qt::Key_Left);
+        QVERIFY(!tree->isNodeExpanded(schedule));
+    }
+
+    // The menu bar holds the five menus, each named; the pop-up menus are none of its entries.
+    void menuBarHoldsOnlyItsNamedMenus()
+    {
+        QAccessibleInterface *bar = accessible(main().menuBar());
+        QVERIFY(bar);
+        QStringList names;
+        for (int i = 0; i < bar->childCount(); ++i)
+            names << bar->child(i)->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{"File", "Tools", "View", "Windows", "Help"}));
     }
 
     // "Mail Reports?" switched by a screen reader's toggle does what a click does: unticked, the

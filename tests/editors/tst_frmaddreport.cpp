@@ -520,6 +520,61 @@ private slots:
         QCOMPARE(home->rows(u"SELECT COUNT(*) FROM ReportScheduler"_qs), QStringList{u"2"_qs});
     }
 
+    // What the wizard files and shows follows the wizard, in cases that each went wrong: a folder
+    // clicked in a desk window after the wizard's was picked got the schedule; a desk window in
+    // the details view showed the new row without its columns until the next Details; the
+    // "Test Report..." preview opened mostly outside a main window smaller than itself.
+    void finishFilesAndShowsWhatTheWizardShows_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("the folder the wizard shows") << "folder";
+        QTest::newRow("a details view refilled with its columns") << "details";
+        QTest::newRow("the test preview inside the main window") << "preview";
+    }
+    void finishFilesAndShowsWhatTheWizardShows()
+    {
+        QFETCH(QString, what);
+        home->main().resize(640, 460);
+        WizardDriver d(*home);
+        FrmAddReport *w = d.open();
+        if (what == u"details")
+            desk->list()->setView(KeyedItemList::Details);
+        d.toStep(5, orders, u"Monthly"_qs);
+        QCOMPARE(w->currentPanel(), FrmAddReport::Step5);
+        if (what == u"folder") {
+            // A double-click on a folder of a desk window makes it the current folder.
+            g_CurFolder = u"Sales"_qs;
+        } else if (what == u"preview") {
+            d.click("cmdTest");
+            auto *preview = home->main().findChild<QWidget *>(u"frmTest"_qs);
+            QVERIFY(preview);
+            auto *frame = qobject_cast<QMdiSubWindow *>(preview->parentWidget());
+            QVERIFY(frame);
+            const QRect room = home->main().mdiArea()->viewport()->rect();
+            QVERIFY2(room.contains(frame->geometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                    .arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height())
+                                    .arg(room.width()).arg(room.height())));
+        }
+        home->prompts().clear();
+        d.next();
+        QTRY_VERIFY(!d.wizard());
+        QVERIFY2(home->prompts().messageTexts().isEmpty(), qPrintable(home->prompts().messageTexts().join(u'\n')));
+        const QString id = home->rows(u"SELECT ReportID FROM ReportScheduler"_qs).value(0);
+        QCOMPARE(home->rows(u"SELECT Parent FROM ReportScheduler"_qs), QStringList{u"Monthly"_qs});
+        QCOMPARE(desk->caption(), u"Monthly"_qs);
+        const QString key = u"pk"_qs + id;
+        QVERIFY(desk->list()->contains(key));
+        if (what == u"details") {
+            QStringList columns;
+            for (int c = 1; c <= 4; ++c)
+                columns << desk->list()->subItem(key, c);
+            QCOMPARE(columns, (QStringList{u"Daily"_qs, u"Acrobat Format (PDF)"_qs,
+                                           home->rows(u"SELECT NextRun FROM ReportScheduler"_qs).value(0),
+                                           home->rows(u"SELECT SendTo FROM ReportScheduler"_qs).value(0)}));
+        }
+    }
+
     // The wizard keeps its own report and values: another window replacing g_CrReport or running
     // the parameter dialog meanwhile changes nothing of what it stores and tests.
     void theWizardKeepsItsOwnReport()

@@ -264,6 +264,34 @@ private slots:
                     .arg(id)});
     }
 
+    // The alert of a run that went out but was not recorded says what went out, and that no
+    // package runs until the database takes writes again.
+    void unrecordedRunSaysWhatWentOut_data()
+    {
+        QTest::addColumn<QString>("mailBatch");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("mailed") << u"T"_qs << u"mailed"_qs;
+        QTest::newRow("not mailed") << u"F"_qs << u"exported"_qs;
+    }
+    void unrecordedRunSaysWhatWentOut()
+    {
+        QFETCH(QString, mailBatch);
+        QFETCH(QString, sent);
+        const int id = addPackage(*h, u"2003-01-15"_qs, mailBatch);
+        addReport(*h, id, u"1>A"_qs);
+        h->folder.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON ReportBatchHstry WHEN NEW.Success = 'T' "
+                       "BEGIN SELECT RAISE(ABORT, 'history refused'); END"_qs);
+        PackagePass(h->context).run();
+        QCOMPARE(h->mail.alerts.size(), 1);
+        QVERIFY2(h->mail.alerts[0].startsWith(
+                     QStringLiteral("An error occured in BatchReport. Package \"Figures\" (%1): %2, but not recorded: "
+                                    "history refused. No schedule or package runs until the database")
+                         .arg(id)
+                         .arg(sent)),
+                 qPrintable(h->mail.alerts[0]));
+        QCOMPARE(history(*h).size(), 1);
+    }
+
     void catchUpAtFourPasses()
     {
         const int id = addPackage(*h, u"2003-01-12"_qs);

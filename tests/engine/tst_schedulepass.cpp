@@ -1,6 +1,7 @@
 #include "runfixture.h"
 
 #include "engine/candidaterows.h"
+#include "engine/connection.h"
 #include "engine/duetest.h"
 #include "engine/packagepass.h"
 #include "engine/schedulepass.h"
@@ -244,6 +245,73 @@ private slots:
                          .arg(id)),
                  qPrintable(rows[0]));
         QCOMPARE(h.mail.alerts.size(), 1);
+    }
+
+    // A database that takes no write: the first due run goes out and its alert says it was not
+    // recorded; no other schedule or package runs, at that pass or later ones, and nothing more
+    // is alerted, until a write succeeds again. Then the runs go on by themselves.
+    void unwritableDatabaseStopsTheRunsUntilItTakesWrites()
+    {
+        Harness h;
+        const int first = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        const int second = addSchedule(h, u"2024-03-05"_qs, u"09:00"_qs);
+        const QString refuse = u" BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"_qs;
+        for (const char *table : {"ReportHistory", "ReportBatchHstry", "tmpPar"})
+            h.folder.exec(QStringLiteral("CREATE TRIGGER refuse%1 BEFORE INSERT ON %1").arg(QLatin1String(table)) + refuse);
+        const int package = h.folder
+                                .exec(u"INSERT INTO ReportBatch (Recipients, Frequency, RunTime, StartDate, EndDate, "
+                                      "Subject, Destination, NextRunDate, BatchName, MailBatch) VALUES ('a;', 'Daily', "
+                                      "'09:00', '2024-01-01', '3000-12-31', 'Pack', ?, '2024-03-05', 'Pack', 'T')"_qs,
+                                      {h.folder.dir.path()})
+                                .toInt();
+        for (int pass = 0; pass < 3; ++pass) {
+            SchedulePass(h.context).run();
+            qb::PackagePass(h.context).run();
+            QVERIFY(h.window.timerOn);
+        }
+        QCOMPARE(h.calls.log.filter(u"mail-export"_qs).size(), 1);
+        QCOMPARE(h.calls.log.filter(u"batch-mail"_qs).size(), 0);
+        QCOMPARE(h.mail.alerts.size(), 1);
+        const QString alert = h.mail.alerts[0];
+        QVERIFY2(alert.startsWith(QStringLiteral("An error occured in Schedchk. Schedule \"Sales\" (%1): mailed, but "
+                                                 "not recorded: database or disk is full. The failure could not be "
+                                                 "recorded either: database or disk is full. No schedule or package "
+                                                 "runs until the database \"%2\" can be written again")
+                                      .arg(first)
+                                      .arg(h.folder.database)),
+                 qPrintable(alert));
+        QCOMPARE(history(h), QStringList{});
+        QCOMPARE(nextRun(h, first), u"2024-03-05"_qs);
+
+        for (const char *table : {"ReportHistory", "ReportBatchHstry", "tmpPar"})
+            h.folder.exec(QStringLiteral("DROP TRIGGER refuse%1").arg(QLatin1String(table)));
+        SchedulePass(h.context).run();
+        qb::PackagePass(h.context).run();
+        QCOMPARE(h.calls.log.filter(u"mail-export"_qs).size(), 3);
+        QCOMPARE(h.calls.log.filter(u"batch-mail"_qs).size(), 1);
+        QCOMPARE(h.mail.alerts.size(), 1);
+        QCOMPARE(nextRun(h, first), u"2024-03-06"_qs);
+        QCOMPARE(nextRun(h, second), u"2024-03-06"_qs);
+        QCOMPARE(h.folder.rows(u"SELECT Success FROM ReportBatchHstry WHERE ReportID = ?"_qs, {package}),
+                 QStringList{u"T"_qs});
+        QCOMPARE(h.folder.rows(u"SELECT COUNT(*) FROM tmpPar"_qs), QStringList{u"0"_qs});
+    }
+
+    // A pass with nothing due on a database that takes writes writes nothing to it.
+    void passWithNothingDueWritesNothing()
+    {
+        Harness h;
+        const int id = addSchedule(h, u"2024-03-05"_qs, u"10:00"_qs);
+        SchedulePass(h.context).run();
+        qb::PackagePass(h.context).run(); // the first passes may add the due index once
+        qb::Connection watcher(h.context.connStr);
+        const QVariant before = watcher.scalar(u"PRAGMA data_version"_qs);
+        for (int pass = 0; pass < 3; ++pass) {
+            SchedulePass(h.context).run();
+            qb::PackagePass(h.context).run();
+        }
+        QCOMPARE(watcher.scalar(u"PRAGMA data_version"_qs), before);
+        QCOMPARE(nextRun(h, id), u"2024-03-05"_qs);
     }
 
     // The database leaves out the rows it can tell are not due; a row whose date or time it

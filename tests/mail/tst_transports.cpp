@@ -15,6 +15,32 @@ using namespace qb::mail::test;
 
 namespace {
 
+// An environment variable set for one scope and put back as it was however the scope ends, so
+// that a check failing while it is set leaves no trust behind for the tests after it.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
 const QString kUser = QStringLiteral("scheduler");
 const QString kPassword = QStringLiteral("Tr0ub4dor&3-horse");
 const QString kWrongPassword = QStringLiteral("correct-battery-staple-9");
@@ -271,10 +297,10 @@ private slots:
         QCOMPARE(server.messages().size(), 0);
 
         // Trusted, the message goes over STARTTLS with the log-on the server requires encrypted.
-        qputenv("SSL_CERT_FILE", QFile::encodeName(certificates.filePath("cert.pem")));
-        error = sendPackage(m_program, profile(server.transport(), kUser, kPassword), {"Sales"},
-                            m_files);
-        qunsetenv("SSL_CERT_FILE");
+        {
+            const ScopedEnvironment trusted("SSL_CERT_FILE", QFile::encodeName(certificates.filePath("cert.pem")));
+            error = sendPackage(m_program, profile(server.transport(), kUser, kPassword), {"Sales"}, m_files);
+        }
         QVERIFY2(!error, error ? qPrintable(error->text()) : "");
         QCOMPARE(server.messages().size(), 1);
     }
@@ -293,9 +319,10 @@ private slots:
         QCOMPARE(error->number(), MailError::GeneralFailure);
         QVERIFY2(error->description().contains("certificate"), qPrintable(error->description()));
 
-        qputenv("SSL_CERT_FILE", QFile::encodeName(certificates.filePath("cert.pem")));
-        error = sendPackage(m_program, profile(server.transport("smtps")), {"Sales"}, m_files);
-        qunsetenv("SSL_CERT_FILE");
+        {
+            const ScopedEnvironment trusted("SSL_CERT_FILE", QFile::encodeName(certificates.filePath("cert.pem")));
+            error = sendPackage(m_program, profile(server.transport("smtps")), {"Sales"}, m_files);
+        }
         QVERIFY2(!error, error ? qPrintable(error->text()) : "");
         QCOMPARE(server.messages().size(), 1);
     }

@@ -7,11 +7,11 @@
 #include "engine/errorinfo.h"
 #include "engine/prompting.h"
 #include "engine/runcontext.h"
-#include "engine/schedchk.h"
 #include "engine/schedule.h"
 #include "engine/schedulepass.h"
 #include "engine/schedulestore.h"
 #include "engine/sharedprocedures.h"
+#include "engine/startup.h"
 
 namespace qb {
 

@@ -1,7 +1,9 @@
 #include "desktop/widgets/keyeditemlist.h"
 
+#include "desktop/widgets/popupkey.h"
 #include "engine/engineerror.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -157,6 +159,10 @@ KeyedItemList::KeyedItemList(QWidget *parent) : QWidget(parent)
         connect(view, &QAbstractItemView::doubleClicked, this, &KeyedItemList::itemDoubleClicked);
     }
     setFocusProxy(m_icons);
+    // Both views share one selection.
+    QItemSelectionModel *selection = m_icons->selectionModel();
+    connect(selection, &QItemSelectionModel::currentChanged, this, &KeyedItemList::selectionChanged);
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &KeyedItemList::selectionChanged);
     applyView();
 }
 
@@ -515,11 +521,31 @@ bool KeyedItemList::eventFilter(QObject *watched, QEvent *event)
                 view->selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect |
                                                                    QItemSelectionModel::Rows);
             emit rightClicked(mouse->globalPosition().toPoint());
+            emit popupRequested(mouse->globalPosition().toPoint());
         }
     } else if (event->type() == QEvent::KeyPress && watched == view) {
-        emit keyPressed(static_cast<QKeyEvent *>(event)->key());
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (IsPopupKey(*key)) {
+            emit popupRequested(keyboardPopupPosition(view));
+            return true;
+        }
+        emit keyPressed(key->key());
+    } else if (event->type() == QEvent::ContextMenu && (watched == view || watched == view->viewport())) {
+        // The window system's own pop-up request from the keyboard; the mouse's is the right
+        // button's release above.
+        if (static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Mouse)
+            emit popupRequested(keyboardPopupPosition(view));
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QPoint KeyedItemList::keyboardPopupPosition(QAbstractItemView *view) const
+{
+    const QModelIndex current = view->currentIndex();
+    const QRect item = current.isValid() ? view->visualRect(current) : QRect();
+    const QPoint at = item.isValid() ? item.center() : view->viewport()->rect().topLeft();
+    return view->viewport()->mapToGlobal(at);
 }
 
 } // namespace qb

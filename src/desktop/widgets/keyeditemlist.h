@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QListView;
 class QModelIndex;
 class QPoint;
@@ -139,6 +140,12 @@ signals:
     void itemDoubleClicked();
     // A right button released over the list, after the item under the mouse (if any) was selected.
     void rightClicked(const QPoint &globalPos);
+    // The pop-up menu asked for: by the right button as rightClicked says, at the mouse, or from the
+    // keyboard (the Menu key, Shift+F10) for the current item, beside it.
+    void popupRequested(const QPoint &globalPos);
+    // The current or the selected item changed, however that came: a click, the keys, the
+    // accessibility layer, the program.
+    void selectionChanged();
     // A column header clicked; column counts from 0.
     void columnClicked(int column);
     // A key pressed in the list (Qt::Key).
@@ -154,6 +161,8 @@ private:
     void applyView();
     void applySort();
     void finishEdit(const QModelIndex &index, QString text);
+    // Where a pop-up asked for from the keyboard opens: beside the current item, on the screen.
+    QPoint keyboardPopupPosition(QAbstractItemView *view) const;
 
     QStandardItemModel *m_model = nullptr;
     KeyedListProxy *m_proxy = nullptr;

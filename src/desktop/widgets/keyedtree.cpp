@@ -1,7 +1,9 @@
 #include "desktop/widgets/keyedtree.h"
 
+#include "desktop/widgets/popupkey.h"
 #include "engine/engineerror.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -375,6 +377,7 @@ void KeyedTree::mouseReleaseEvent(QMouseEvent *event)
         }
         QTreeWidget::mouseReleaseEvent(event);
         emit rightClicked(selectedKey(), event->globalPosition().toPoint());
+        emit popupRequested(selectedKey(), event->globalPosition().toPoint());
         return;
     }
     QTreeWidget::mouseReleaseEvent(event);
@@ -382,8 +385,29 @@ void KeyedTree::mouseReleaseEvent(QMouseEvent *event)
 
 void KeyedTree::keyPressEvent(QKeyEvent *event)
 {
+    if (IsPopupKey(*event)) {
+        event->accept();
+        requestKeyboardPopup();
+        return;
+    }
     QTreeWidget::keyPressEvent(event);
     emit keyPressed(event->key());
+}
+
+void KeyedTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The window system's own pop-up request from the keyboard; the mouse's is the right button's
+    // release above.
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse)
+        requestKeyboardPopup();
+}
+
+void KeyedTree::requestKeyboardPopup()
+{
+    const QRect node = currentItem() ? visualItemRect(currentItem()) : QRect();
+    const QPoint at = node.isValid() ? node.center() : viewport()->rect().topLeft();
+    emit popupRequested(selectedKey(), viewport()->mapToGlobal(at));
 }
 
 } // namespace qb

@@ -91,11 +91,15 @@ signals:
     // A right button released over the tree, after the node under the mouse (if any) was
     // selected; key is the selected node then, empty without one.
     void rightClicked(const QString &key, const QPoint &globalPos);
+    // The pop-up menu asked for: by the right button as rightClicked says, at the mouse, or from the
+    // keyboard (the Menu key, Shift+F10) for the selected node, beside it; key is the selected node.
+    void popupRequested(const QString &key, const QPoint &globalPos);
     void keyPressed(int key);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // A node's item: its key, text, picture numbers and value held once, in members, and its
@@ -116,6 +120,8 @@ private:
     QIcon pictureOf(const Node &node) const;
     void refreshPicture(QTreeWidgetItem *item);
     void forget(QTreeWidgetItem *item);
+    // A pop-up asked for from the keyboard, beside the current node.
+    void requestKeyboardPopup();
 
     QHash<KeyRef, Node *> m_nodes;
     QString m_lastParentKey;
