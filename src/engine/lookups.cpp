@@ -4,6 +4,7 @@
 #include "engine/folderstore.h"
 #include "engine/programfolder.h"
 #include "engine/recordset.h"
+#include "engine/schedulestore.h"
 #include "engine/selectrows.h"
 #include "report/definitionreader.h"
 #include "report/reportcache.h"
@@ -39,11 +40,10 @@ QString cleanAbsolutePath(const QString &path)
 QSet<QString> copiesOfOtherReports(const QString &original)
 {
     QSet<QString> copies;
-    for (RecordSet rs(QStringLiteral("SELECT ReportPath, OriginalPath FROM ReportScheduler")); !rs.eof();
-         rs.moveNext()) {
-        const QString stored = cleanAbsolutePath(rs.text(QStringLiteral("OriginalPath")));
+    for (const auto &[storedOriginal, copy] : ScheduleStore().reportCopies()) {
+        const QString stored = cleanAbsolutePath(storedOriginal);
         if (stored.isEmpty() || stored != original)
-            copies.insert(cleanAbsolutePath(rs.text(QStringLiteral("ReportPath"))));
+            copies.insert(cleanAbsolutePath(copy));
     }
     return copies;
 }
@@ -57,9 +57,7 @@ qint16 GetFolderID(const QString &FolderName)
 
 qint16 GetReportID(const QString &Title, const QString &Parent)
 {
-    RecordSet rs(QStringLiteral("SELECT ReportID FROM ReportScheduler WHERE ReportTitle = ? AND Parent = ?"),
-                 {Title, Parent});
-    return rs.eof() ? 0 : toInt16(rs.field(QStringLiteral("ReportID")));
+    return toInt16(ScheduleStore().idOf(Title, Parent));
 }
 
 bool FolderNameFree(const QString &Name)
@@ -72,15 +70,10 @@ void FillDesk(const QString &FolderName, DeskList &DeskForm, int FolderID)
 {
     DeskForm.setCaption(FolderName);
     DeskForm.setFolderId(QString::number(FolderID));
-    {
-        RecordSet rs(QStringLiteral("SELECT ReportID, ReportTitle FROM ReportScheduler WHERE Parent = ? "
-                                    "ORDER BY ReportTitle"),
-                     {FolderName});
-        DeskForm.clearItems();
-        for (; !rs.eof(); rs.moveNext())
-            DeskForm.addItem(QLatin1String("pk") + rs.text(QStringLiteral("ReportID")),
-                             rs.text(QStringLiteral("ReportTitle")), DeskList::DeskIconSchedule);
-    }
+    DeskForm.clearItems();
+    for (const Schedule &schedule : ScheduleStore().inFolder(FolderName))
+        DeskForm.addItem(QLatin1String("pk") + QString::number(schedule.id), schedule.title,
+                         DeskList::DeskIconSchedule);
     for (const Folder &folder : FolderStore().children(FolderID))
         DeskForm.addItem(folder.name + u'^' + QString::number(folder.id), folder.name, DeskList::DeskIconFolder);
     if (FolderID == 0)

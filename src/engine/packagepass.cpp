@@ -1,7 +1,5 @@
 #include "engine/packagepass.h"
 
-#include "engine/candidaterows.h"
-#include "engine/connection.h"
 #include "engine/conversions.h"
 #include "engine/duetest.h"
 #include "engine/engineerror.h"
@@ -13,14 +11,13 @@
 #include "engine/packagedestination.h"
 #include "engine/packageexportname.h"
 #include "engine/packagefrequencies.h"
+#include "engine/packagestore.h"
 #include "engine/passwrites.h"
 #include "engine/reportsession.h"
 #include "engine/runcontext.h"
 #include "engine/runmail.h"
-#include "engine/runreport.h"
-#include "engine/selectrows.h"
 #include "engine/sharedprocedures.h"
-#include "engine/transaction.h"
+#include "engine/storedreport.h"
 #include "report/exportoptions.h"
 
 namespace qb {
@@ -61,19 +58,11 @@ bool PackagePass::run()
         return false;
     }
     try {
-        Connection db(m_context.connStr);
-        CandidateRows::ensureIndex(db, CandidateRows::Packages);
         const QDateTime now = m_context.now();
-        const QString today = FormatDate(now.date());
         // Each candidate is read when its turn comes, so that no read is open while a package
         // runs and writers never wait for the pass.
-        for (const qint64 id : CandidateRows::select(db, CandidateRows::Packages, now)) {
-            const QList<QSqlRecord> package = SelectRows(db,
-                                                         QStringLiteral("SELECT * FROM ReportBatch WHERE ReportID = ? "
-                                                                        "AND StartDate <= ? AND EndDate >= ?"),
-                                                         {id, today, today});
-            if (!package.isEmpty()) // else deleted or ended meanwhile
-                allRan = runRow(package.first()) && allRan;
+        for (const qint64 id : PackageStore(m_context.connStr).candidates(now)) {
+            allRan = runCandidate(id, now.date()) && allRan;
             if (m_writeFailed)
                 break;
         }
@@ -88,15 +77,31 @@ bool PackagePass::run()
     return allRan;
 }
 
-bool PackagePass::runRow(const QSqlRecord& package)
+// A package that cannot even be read fails alone, as one that fails to run does.
+bool PackagePass::runCandidate(qint64 id, const QDate &today)
 {
-    const QString id = FieldText(package, "ReportID");
+    std::optional<Package> package;
+    m_currentReport.reset();
+    m_sentUnrecorded.clear();
+    try {
+        package = PackageStore(m_context.connStr).findEligible(id, today);
+    } catch (...) {
+        recordFailure(QString::number(id), QStringLiteral("Package %1: ").arg(id),
+                      describeError(std::current_exception()));
+        return false;
+    }
+    return !package || runRow(*package); // none: deleted or ended meanwhile
+}
+
+bool PackagePass::runRow(const Package &package)
+{
+    const QString id = QString::number(package.id);
     m_currentReport.reset();
     m_sentUnrecorded.clear();
     bool ran = true;
     try {
-        const QString nextRun = FieldText(package, "NextRunDate");
-        const QString runTime = FieldText(package, "RunTime");
+        const QString &nextRun = package.nextRun.text();
+        const QString &runTime = package.runTime.text();
         const auto due = DueTest::test(nextRun, runTime, m_context.now());
         if (due == DueTest::Result::Unreadable)
             throw DueTest::unreadable("NextRunDate", nextRun, "RunTime", runTime);
@@ -111,107 +116,73 @@ bool PackagePass::runRow(const QSqlRecord& package)
     return ran;
 }
 
-QString PackagePass::failureSubject(const QSqlRecord &package) const
+QString PackagePass::failureSubject(const Package &package) const
 {
-    QString what =
-        QStringLiteral("Package \"%1\" (%2)").arg(FieldText(package, "BatchName"), FieldText(package, "ReportID"));
+    QString what = QStringLiteral("Package \"%1\" (%2)").arg(package.name).arg(package.id);
     if (m_currentReport)
         what += QStringLiteral(", report \"%1\"").arg(*m_currentReport);
     return what + QStringLiteral(": ");
 }
 
-void PackagePass::runPackage(const QSqlRecord &package)
+void PackagePass::runPackage(const Package &package)
 {
-    const QVariant packageId = package.value(QStringLiteral("ReportID"));
-    const int recipientCount = splitRecipients(FieldText(package, "Recipients"));
+    const int recipientCount = splitRecipients(package.recipients);
     ClearAttachments();
     int attachment = 1;
 
-    QList<QSqlRecord> details;
-    {
-        Connection db(m_context.connStr);
-        details = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatchDtls WHERE ReportID = ? "
-                                           "ORDER BY DetailID"),
-                            {packageId});
-    }
-    checkExports(package, details);
-    PackageExportName names(FieldText(package, "Destination"));
-    for (const QSqlRecord &detail : details) {
-        m_currentReport = FieldText(detail, "ReportTitle");
-        exportReport(package, detail, names.next(FieldText(detail, "ReportFormat"), *m_currentReport), attachment);
+    checkExports(package);
+    PackageExportName names(package.destination);
+    for (const Package::Report &report : package.reports) {
+        m_currentReport = report.title;
+        exportReport(report, names.next(report.format, report.title), attachment);
         ++attachment;
     }
     m_currentReport.reset();
 
     bool mailed = true;
-    if (FieldText(package, "MailBatch") == u"T")
-        mailed = m_context.mail->SendMailBatch(FieldText(package, "Message"), FieldText(package, "Subject"),
-                                               recipientCount, attachment - 1);
+    if (package.mailed)
+        mailed = m_context.mail->SendMailBatch(package.message, package.subject, recipientCount, attachment - 1);
     if (m_context.currentReport)
         m_context.currentReport->reset();
     if (!mailed)
         throw mailNotSent(m_context.mail->lastFailure());
 
     // The new NextRunDate and the history row land together or not at all; the date moves on
-    // only from the value this run was made for, so that one changed meanwhile stays.
+    // only from the value this run was made for, so that one changed meanwhile stays. A package
+    // run at once is still due at its scheduled time.
     // What went out is not taken back; a failure from here on is one of recording it.
-    m_sentUnrecorded = FieldText(package, "MailBatch") == u"T" ? QStringLiteral("mailed") : QStringLiteral("exported");
-    const QString ranFor = FieldText(package, "NextRunDate");
-    const QDate next =
-        PackageFrequencies::nextRun(FieldText(package, "Frequency"), DueTest::readDate(ranFor));
-    Connection db(m_context.connStr);
-    Transaction transaction(db);
-    if (!m_runNow) // a package run at once is still due at its scheduled time
-        db.execute(QStringLiteral("UPDATE ReportBatch SET NextRunDate = ? WHERE ReportID = ? AND "
-                                  "NextRunDate = ?"),
-                   {FormatDate(next), packageId, ranFor});
-    db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success) "
-                              "VALUES (?, ?, ?)"),
-               {packageId.toString(), BatchHistoryStamp(m_context.now()), QStringLiteral("T")});
-    transaction.commit();
+    m_sentUnrecorded = package.mailed ? QStringLiteral("mailed") : QStringLiteral("exported");
+    std::optional<QDate> next;
+    if (!m_runNow)
+        next = PackageFrequencies::nextRun(package.frequency, package.nextRun.date());
+    PackageStore(m_context.connStr).recordRun(package.id, package.nextRun, next, m_context.now());
     m_sentUnrecorded.clear();
 }
 
 // What would leave the package without its files is found before any report runs, so that a
 // failed run leaves no stray exports: a format no group exports, a destination that cannot take
 // them.
-void PackagePass::checkExports(const QSqlRecord &package, const QList<QSqlRecord> &details)
+void PackagePass::checkExports(const Package &package)
 {
-    for (const QSqlRecord &detail : details) {
-        const QString format = FieldText(detail, "ReportFormat");
-        if (ExportFormats::groupOf(format) == ExportFormats::Group::None) {
-            m_currentReport = FieldText(detail, "ReportTitle");
+    for (const Package::Report &report : package.reports) {
+        if (ExportFormats::groupOf(report.format) == ExportFormats::Group::None) {
+            m_currentReport = report.title;
             throw EngineError(0, QStringLiteral("The format \"%1\" is not one the program exports; nothing was "
                                                 "exported and the package stays due.")
-                                     .arg(format));
+                                     .arg(report.format));
         }
     }
-    if (!details.isEmpty())
-        PackageDestination::require(FieldText(package, "Destination"));
+    if (!package.reports.isEmpty())
+        PackageDestination::require(package.destination);
 }
 
-void PackagePass::exportReport(const QSqlRecord &package, const QSqlRecord &detail, const QString &fileName,
-                               int attachment)
+void PackagePass::exportReport(const Package::Report &stored, const QString &fileName, int attachment)
 {
     std::shared_ptr<ReportSession> report =
-        m_context.engine->openReport(FieldText(detail, "ReportPath"));
-    if (m_context.currentReport)
-        *m_context.currentReport = report;
-
-    QList<QSqlRecord> values;
-    {
-        Connection db(m_context.connStr);
-        values = SelectRows(db, QStringLiteral("SELECT ParValue FROM ReportBatchPar WHERE ReportID = ? "
-                                          "AND DetailID = ? ORDER BY ParID"),
-                           {package.value(QStringLiteral("ReportID")),
-                            detail.value(QStringLiteral("DetailID"))});
-    }
-    int k = 0;
-    for (const QSqlRecord &value : values)
-        ApplyStoredParameter(*report, ++k, value.value(0));
+        PrepareStoredReport(StoredReport::of(stored), *m_context.engine, m_context.currentReport);
 
     report->suppressPrompts();
-    const ExportFormats::Group group = ExportFormats::groupOf(FieldText(detail, "ReportFormat"));
+    const ExportFormats::Group group = ExportFormats::groupOf(stored.format);
     if (attachment > MaxPackageAttachments)
         throw EngineError(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     g_Attach[attachment] = fileName;
@@ -227,20 +198,17 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
     m_currentReport.reset();
     m_sentUnrecorded.clear();
     RunNowResult result;
-    QList<QSqlRecord> packages;
+    std::optional<Package> package;
     try {
-        {
-            Connection db(m_context.connStr);
-            packages = SelectRows(db, QStringLiteral("SELECT * FROM ReportBatch WHERE ReportID = ?"), {reportId});
-        }
-        if (!packages.isEmpty()) {
-            runPackage(packages.first());
+        package = PackageStore(m_context.connStr).find(reportId);
+        if (package) {
+            runPackage(*package);
             result.outcome = RunNowResult::Outcome::Success;
         }
     } catch (...) {
         result.outcome = RunNowResult::Outcome::Failure;
         result.error = recordFailure(QString::number(reportId),
-                                     packages.isEmpty() ? QString() : failureSubject(packages.first()),
+                                     package ? failureSubject(*package) : QString(),
                                      describeError(std::current_exception()));
     }
     if (m_context.currentReport)
@@ -252,10 +220,7 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
 ErrorInfo PackagePass::recordFailure(const QString &id, const QString &what, const ErrorInfo &cause)
 {
     const auto writeRow = [&] {
-        Connection db(m_context.connStr);
-        db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, "
-                                  "ErrMsg) VALUES (?, ?, ?, ?)"),
-                   {id, BatchHistoryStamp(m_context.now()), QStringLiteral("F"), what + cause.description});
+        PackageStore(m_context.connStr).recordFailure(id, m_context.now(), what + cause.description);
     };
     ErrorInfo alert = cause;
     if (m_runNow) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/errorinfo.h"
+#include "engine/package.h"
 
 #include <QDateTime>
-#include <QSqlRecord>
 #include <QString>
 
 #include <exception>
@@ -46,12 +46,13 @@ public:
     static int splitRecipients(const QString &recipients);
 
 private:
-    bool runRow(const QSqlRecord& package);
+    bool runCandidate(qint64 id, const QDate &today);
+    bool runRow(const Package &package);
     // "Package "Name" (id): ", with the report being exported named.
-    QString failureSubject(const QSqlRecord &package) const;
-    void runPackage(const QSqlRecord &package);
-    void checkExports(const QSqlRecord &package, const QList<QSqlRecord> &details);
-    void exportReport(const QSqlRecord &package, const QSqlRecord &detail, const QString &fileName, int attachment);
+    QString failureSubject(const Package &package) const;
+    void runPackage(const Package &package);
+    void checkExports(const Package &package);
+    void exportReport(const Package::Report &report, const QString &fileName, int attachment);
     // The failure row (what and the cause's description) and the alert, whose error it returns.
     ErrorInfo recordFailure(const QString &id, const QString &what, const ErrorInfo &cause);
 

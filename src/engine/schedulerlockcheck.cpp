@@ -1,9 +1,8 @@
 #include "engine/schedulerlockcheck.h"
 
-#include "engine/connection.h"
-#include "engine/conversions.h"
 #include "engine/engineerror.h"
 #include "engine/errorinfo.h"
+#include "engine/packagestore.h"
 #include "engine/programfolder.h"
 #include "engine/runcontext.h"
 #include "engine/schedulerlock.h"
@@ -36,10 +35,7 @@ void reportFailure(LockAsker asker, const QString &failure)
             // No schedule is current: the row goes under 0, which no schedule has.
             AddHistory(run.connStr, 0, now, QStringLiteral("Failure"), error.description);
         } else {
-            Connection db(run.connStr);
-            db.execute(QStringLiteral("INSERT INTO ReportBatchHstry (ReportID, LastRun, Success, ErrMsg) "
-                                      "VALUES (?, ?, ?, ?)"),
-                       {QString(), BatchHistoryStamp(now), QStringLiteral("F"), error.description});
+            PackageStore(run.connStr).recordFailure(QString(), now, error.description);
         }
     });
     IgnoringFailure([&] {

@@ -132,6 +132,24 @@ QList<Schedule> ScheduleStore::inFolder(const QString &folder) const
     return schedules;
 }
 
+qint64 ScheduleStore::idOf(const QString &title, const QString &folder) const
+{
+    Connection db(m_connStr);
+    return db
+        .scalar(QStringLiteral("SELECT ReportID FROM ReportScheduler WHERE ReportTitle = ? AND Parent = ?"),
+                {title, folder})
+        .toLongLong();
+}
+
+QList<std::pair<QString, QString>> ScheduleStore::reportCopies() const
+{
+    Connection db(m_connStr);
+    QList<std::pair<QString, QString>> copies;
+    for (const QSqlRecord &row : SelectRows(db, QStringLiteral("SELECT OriginalPath, ReportPath FROM ReportScheduler")))
+        copies.append({FieldText(row, "OriginalPath"), FieldText(row, "ReportPath")});
+    return copies;
+}
+
 qint64 ScheduleStore::insert(const Schedule &s) const
 {
     const QString password = storedPassword(s.password);

@@ -50,6 +50,11 @@ public:
     // The schedules filed in a folder (by its name, letter case ignored), by title, then id: the
     // rows only, without parameter values and without the password.
     QList<Schedule> inFolder(const QString &folder) const;
+    // The id of the first schedule with that title in that folder (letter case ignored), 0 when
+    // there is none.
+    qint64 idOf(const QString &title, const QString &folder) const;
+    // Every schedule's report file and its copy in the cache: (original, copy) pairs.
+    QList<std::pair<QString, QString>> reportCopies() const;
 
     // Stores a new schedule and its parameter values under the id the insert gives, and returns
     // that id. Its NextRun is the one given (the wizard gives the start date).

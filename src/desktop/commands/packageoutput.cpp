@@ -1,12 +1,11 @@
 #include "desktop/commands/packageoutput.h"
 
 #include "desktop/commands/packagereportref.h"
-#include "engine/connection.h"
 #include "engine/errorinfo.h"
 #include "engine/globals.h"
 #include "engine/packageexportname.h"
+#include "engine/packagestore.h"
 #include "engine/prompting.h"
-#include "engine/selectrows.h"
 #include "engine/sharedprocedures.h"
 #include "platform/shell.h"
 
@@ -28,22 +27,18 @@ void PackageOutput::open(int detailId)
 {
     QString file;
     try {
-        Connection db;
         // The run names its exports one after the other, so that two reports of one name get two
         // files; this report's file is the one it got among the package's reports before it.
-        const QList<QSqlRecord> rows = SelectRows(
-            db,
-            QStringLiteral("SELECT b.Destination, d.DetailID, d.ReportTitle, d.ReportFormat FROM ReportBatch b "
-                           "JOIN ReportBatchDtls d ON d.ReportID = b.ReportID WHERE b.ReportID = "
-                           "(SELECT ReportID FROM ReportBatchDtls WHERE DetailID = ?) ORDER BY d.DetailID"),
-            {detailId});
-        if (rows.isEmpty())
+        const std::optional<Package::Report> report = PackageStore().findReport(detailId);
+        const std::optional<Package> package =
+            report ? PackageStore().find(report->packageId) : std::optional<Package>();
+        if (!package)
             return;
-        PackageExportName names(FieldText(rows[0], "Destination"));
+        PackageExportName names(package->destination);
         bool found = false;
-        for (const QSqlRecord &row : rows) {
-            file = names.next(FieldText(row, "ReportFormat"), FieldText(row, "ReportTitle"));
-            found = row.value(QStringLiteral("DetailID")).toInt() == detailId;
+        for (const Package::Report &member : package->reports) {
+            file = names.next(member.format, member.title);
+            found = member.detailId == detailId;
             if (found)
                 break;
         }
