@@ -9,6 +9,7 @@
 #include "engine/globals.h"
 #include "engine/lookups.h"
 #include "engine/registry.h"
+#include "engine/schedchk.h"
 #include "engine/schedulestore.h"
 #include "platform/twips.h"
 
@@ -440,10 +441,15 @@ private slots:
         const QStringList left{QString::number(elsewhere)};
         QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportID FROM ReportParameter")), left);
         QCOMPARE(e.db.rows(QStringLiteral("SELECT ReportID FROM ReportHistory")), left);
-        // The pass finds only the schedule of the other folder to run.
+        // The pass finds only the schedule of the other folder to run, and runs only that one (its
+        // report file is not there: its failure is recorded).
         const QList<qint64> due = ScheduleStore().candidates(QDateTime(QDate(2024, 3, 6), QTime(12, 0)));
         QCOMPARE(due, QList<qint64>{elsewhere});
         QVERIFY(!e.fx.busy().screenBusy());
+        Schedchk();
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT DISTINCT ReportID FROM ReportHistory")), left);
+        QCOMPARE(e.db.rows(QStringLiteral("SELECT COUNT(*) FROM ReportHistory WHERE Status = 'Failure'")),
+                 QStringList{"1"});
     }
 
     void rightClickShowsTheMenuOfTheItemsKind_data()
