@@ -174,30 +174,38 @@ int open(const QString &folder, int reloads)
         settle(main);
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    // Where a reload's time goes, one step at a time.
+    // Where a reload's time goes, one step at a time, each the best of three rounds.
     qb::KeyedTree &reports = *viewer->reportsTree();
     qb::KeyedTree &batch = *viewer->batchTree();
     std::vector<double> steps;
-    const auto step = [&](const auto &work) {
-        timer.restart();
-        work();
-        steps.push_back(timer.nsecsElapsed() / 1e6);
-    };
-    step([&] {
+    for (int round = 0; round < 3; ++round) {
+        std::size_t at = 0;
+        const auto step = [&](const auto &work) {
+            timer.restart();
+            work();
+            const double ms = timer.nsecsElapsed() / 1e6;
+            if (round == 0)
+                steps.push_back(ms);
+            else
+                steps[at] = std::min(steps[at], ms);
+            ++at;
+        };
+        step([&] {
 #ifdef QB_BENCH_HISTORY_STORE
-        qb::Connection db;
-        qb::HistoryStore(db).readSchedules({[](const QString &) {}, [](const qb::HistoryStore::Schedule &) {},
-                                            [](const qb::HistoryStore::ScheduleRun &) {}});
+            qb::Connection db;
+            qb::HistoryStore(db).readSchedules({[](const QString &) {}, [](const qb::HistoryStore::Schedule &) {},
+                                                [](const qb::HistoryStore::ScheduleRun &) {}});
 #endif
-    });
+        });
+        step([&] { reports.clearNodes(); });
+        step([&] { qb::HistoryTrees::buildSchedules(reports); });
+        step([&] { qb::HistoryTrees::buildPackages(batch); });
+        step([&] { reports.expandAll(); });
+        step([&] { settle(main); });
+    }
 #ifndef QB_BENCH_HISTORY_STORE
-    steps.back() = -1;
+    steps.front() = -1;
 #endif
-    step([&] { reports.clearNodes(); });
-    step([&] { qb::HistoryTrees::buildSchedules(reports); });
-    step([&] { qb::HistoryTrees::buildPackages(batch); });
-    step([&] { reports.expandAll(); });
-    step([&] { settle(main); });
 
     batch.expandAll();
     settle(main);

@@ -3,8 +3,8 @@
 # runs, made by bench_historywindow, and for each folder the Schedule History window opened in a
 # process of its own (offscreen): the time of its opening (both trees built, the package tree
 # expanded, the window painted), the best and the median of its reloads with the single-schedule
-# tab shown (both trees built again, the schedule tree expanded, painted), the steps of one
-# reload, and the resident memory with the main window alone, with the history window just
+# tab shown (both trees built again, the schedule tree expanded, painted), the steps of a
+# reload (each the best of three), and the resident memory with the main window alone, with the history window just
 # opened, and with both of its trees expanded.
 # Prints one Markdown table.
 #
@@ -32,7 +32,7 @@ cmake --build "$build" --target bench_historywindow -j5 >/dev/null
 tool=$build/bench/history/bench_historywindow
 export QB_PROGRAM_DIR=$build/bin XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
 
-echo "| schedules | runs | packages | nodes | open | reload, best / median | one reload: schedule tree emptied, built (its rows read alone); package tree built; schedule tree expanded; painted | resident: main window; history window opened; both trees expanded (peak) |"
+echo "| schedules | runs | packages | nodes | open | reload, best / median | a reload, each step the best of three: schedule tree emptied, built (its rows read alone); package tree built; schedule tree expanded; painted | resident: main window; history window opened; both trees expanded (peak) |"
 echo "|---|---|---|---|---|---|---|---|"
 for n in "${sizes[@]}"; do
   folder=$work/n$n

@@ -59,6 +59,7 @@ QString runText(const QString &lastRun, bool failed, const QString &status, cons
 void HistoryTrees::buildSchedules(KeyedTree &tree)
 {
     tree.clearNodes();
+    KeyedTree::Batch batch(tree);
     Connection db;
     NodeAdder add(tree);
     // i: frequency nodes, j: schedule nodes, k: runs read in the whole tree, m: the run's place
@@ -96,6 +97,7 @@ void HistoryTrees::buildSchedules(KeyedTree &tree)
 void HistoryTrees::buildPackages(KeyedTree &tree)
 {
     tree.clearNodes();
+    KeyedTree::Batch batch(tree);
     Connection db;
     NodeAdder add(tree);
     // i: frequency nodes, j: package nodes, k: member nodes of the whole tree, m: the run's place

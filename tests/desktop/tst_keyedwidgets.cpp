@@ -306,6 +306,40 @@ private slots:
         QCOMPARE(tree.nodeCount(), 1);
     }
 
+    // Nodes added in a batch are read by key at once and join the tree, in order after the ones
+    // already there, when it ends; a node removed or a tree emptied meanwhile is gone for good.
+    void treeBatchAddsInOrder()
+    {
+        KeyedTree tree;
+        tree.addNode({}, QStringLiteral("a"), QStringLiteral("A"), 3);
+        {
+            KeyedTree::Batch batch(tree);
+            tree.addNode({}, QStringLiteral("b"), QStringLiteral("B"), 3);
+            tree.addNode(QStringLiteral("b"), QStringLiteral("b1"), QStringLiteral("B1"), 4);
+            tree.addNode({}, QStringLiteral("gone"), QStringLiteral("Gone"), 3);
+            tree.addNode({}, QStringLiteral("c"), QStringLiteral("C"), 3);
+            QCOMPARE(tree.text(QStringLiteral("b1")), QStringLiteral("B1"));
+            QCOMPARE(tree.parentKey(QStringLiteral("b1")), QStringLiteral("b"));
+            QCOMPARE(tree.children(QStringLiteral("b")), QStringList{QStringLiteral("b1")});
+            tree.removeNode(QStringLiteral("gone"));
+            QCOMPARE(errorNumberOf([&] { tree.addNode({}, QStringLiteral("c"), QStringLiteral("x"), 3); }),
+                     KeyedTree::KeyNotUniqueNumber);
+        }
+        QCOMPARE(tree.topLevelKeys(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(tree.allKeys(),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b1"), QStringLiteral("c")}));
+        tree.expandNode(QStringLiteral("b"));
+        QVERIFY(tree.isNodeExpanded(QStringLiteral("b")));
+        {
+            KeyedTree::Batch batch(tree);
+            tree.addNode({}, QStringLiteral("d"), QStringLiteral("D"), 3);
+            tree.clearNodes();
+            tree.addNode({}, QStringLiteral("e"), QStringLiteral("E"), 3);
+        }
+        QCOMPARE(tree.topLevelKeys(), QStringList{QStringLiteral("e")});
+        QCOMPARE(tree.nodeCount(), 1);
+    }
+
     void treeScrollsToALongNameInsteadOfCuttingIt()
     {
         KeyedTree tree;

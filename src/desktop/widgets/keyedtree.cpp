@@ -161,7 +161,20 @@ KeyedTree::KeyedTree(QWidget *parent) : QTreeWidget(parent)
             [this](QTreeWidgetItem *item, int) { emit nodeDoubleClicked(keyOf(item)); });
 }
 
-KeyedTree::~KeyedTree() = default;
+KeyedTree::~KeyedTree()
+{
+    qDeleteAll(m_waiting);
+}
+
+KeyedTree::Batch::~Batch()
+{
+    if (--m_tree.m_batches > 0 || m_tree.m_waiting.isEmpty())
+        return;
+    // One insertion for all; unlike inserting one child at a time it also gives the items no
+    // list of roles, which a node does not use.
+    m_tree.insertTopLevelItems(m_tree.topLevelItemCount(), m_tree.m_waiting);
+    m_tree.m_waiting.clear();
+}
 
 KeyedTree::Node *KeyedTree::node(const QString &key) const
 {
@@ -218,6 +231,8 @@ void KeyedTree::addNode(const QString &parentKey, const QString &key, const QStr
     m_nodes.insert(KeyRef{&item->key}, item);
     if (parent)
         parent->addChild(item);
+    else if (m_batches > 0)
+        m_waiting.append(item);
     else
         addTopLevelItem(item);
 }
@@ -237,6 +252,7 @@ void KeyedTree::removeNode(const QString &key)
         return;
     m_lastParent = nullptr;
     forget(item);
+    m_waiting.removeOne(item);
     delete item;
 }
 
@@ -244,6 +260,8 @@ void KeyedTree::clearNodes()
 {
     m_lastParent = nullptr;
     m_nodes.clear();
+    qDeleteAll(m_waiting);
+    m_waiting.clear();
     clear();
 }
 

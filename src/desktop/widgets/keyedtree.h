@@ -28,6 +28,21 @@ public:
     static constexpr int KeyNotUniqueNumber = 35602;
     static constexpr int ElementNotFoundNumber = 35601;
 
+    // While one is alive, the nodes added at the top level wait and join the tree together with
+    // everything added under them when it goes, so that many nodes cost the view one insertion
+    // instead of one each. Meanwhile the tree is only added to and read by key.
+    class Batch
+    {
+    public:
+        explicit Batch(KeyedTree &tree) : m_tree(tree) { ++m_tree.m_batches; }
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        KeyedTree &m_tree;
+    };
+
     explicit KeyedTree(QWidget *parent = nullptr);
     ~KeyedTree() override;
 
@@ -111,6 +126,9 @@ private:
     QHash<KeyRef, Node *> m_nodes;
     QString m_lastParentKey;
     Node *m_lastParent = nullptr;
+    // Top-level nodes added while a Batch is alive, not yet in the tree.
+    int m_batches = 0;
+    QList<QTreeWidgetItem *> m_waiting;
     QHash<int, QIcon> m_pictures;
 };
 
