@@ -28,13 +28,34 @@ void MainDeskHost::packageWizard()
         m_main.editorWindows().packageWizard();
 }
 
-void MainDeskHost::previewSchedule(int reportId) { PreviewReport(reportId); }
-void MainDeskHost::showPreview() { ShowPreviewWindow(); }
-void MainDeskHost::history() { ShowHistoryWindow(m_main); }
-HistorySelection MainDeskHost::selectedHistoryNode() const { return SelectedHistoryNode(); }
-void MainDeskHost::reloadHistory() { ReloadHistoryWindow(); }
-void MainDeskHost::options() { m_main.showOptions(); }
-void MainDeskHost::help() { OpenHelpFile(); }
+void MainDeskHost::previewSchedule(int reportId)
+{
+    PreviewReport(reportId);
+}
+void MainDeskHost::showPreview()
+{
+    ShowPreviewWindow();
+}
+void MainDeskHost::history()
+{
+    ShowHistoryWindow(m_main);
+}
+HistorySelection MainDeskHost::selectedHistoryNode() const
+{
+    return SelectedHistoryNode();
+}
+void MainDeskHost::reloadHistory()
+{
+    ReloadHistoryWindow();
+}
+void MainDeskHost::options()
+{
+    m_main.showOptions();
+}
+void MainDeskHost::help()
+{
+    OpenHelpFile();
+}
 
 void MainDeskHost::showPopup(const DeskPopup &popup, const QPoint &globalPos)
 {

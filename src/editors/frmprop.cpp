@@ -122,7 +122,7 @@ void greyed(QLineEdit *box, bool grey)
 
 } // namespace
 
-FrmProp::FrmProp(FrmMain *main, QWidget *parent) : QWidget(parent), m_main(main)
+FrmProp::FrmProp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmProp"));
     setWindowTitle(QStringLiteral("Report Properties"));
@@ -147,7 +147,7 @@ FrmProp *FrmProp::Open(FrmMain *main, QWidget *openerDesk)
 {
     if (FrmProp *open = s_instance.bringForward())
         return open;
-    auto *dialog = new FrmProp(main);
+    auto *dialog = new FrmProp;
     // A fixed small border with a close box only.
     if (QMdiSubWindow *frame = s_instance.show(dialog, main ? main->mdiArea() : nullptr,
                                                Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -50,7 +50,7 @@ public:
         QStringLiteral("The report file could not be opened, so the parameters cannot be edited until the report "
                        "opens. OK saves the other fields and keeps the stored parameter values.");
 
-    explicit FrmProp(FrmMain *main, QWidget *parent = nullptr);
+    explicit FrmProp(QWidget *parent = nullptr);
     ~FrmProp() override;
 
     // Opens the dialog on g_PropReportID inside the main window (or on its own without one), or
@@ -97,7 +97,6 @@ private:
     DeskWindow *owner() const;
     QWidget *outerWindow();
 
-    FrmMain *m_main;
     QPointer<QWidget> m_owner;
     bool m_unloaded = false;
     bool m_loaded = false;

@@ -20,8 +20,9 @@ Folder folderOf(const RecordSet &rs)
 QList<Folder> childrenOn(Connection &db, qint64 parentId)
 {
     QList<Folder> folders;
-    for (RecordSet rs(db, QStringLiteral("SELECT FolderID, FolderName, Parent FROM Folders WHERE Parent = ? "
-                                         "ORDER BY FolderID"),
+    for (RecordSet rs(db,
+                      QStringLiteral("SELECT FolderID, FolderName, Parent FROM Folders WHERE Parent = ? "
+                                     "ORDER BY FolderID"),
                       {parentId});
          !rs.eof(); rs.moveNext())
         folders << folderOf(rs);
