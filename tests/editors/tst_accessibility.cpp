@@ -456,6 +456,10 @@ private slots:
                                                     << "Month end"
                                                     << "Shift+F10"
                                                     << "mnuPop2";
+        QTest::newRow("desk item with the focus frame only, Menu key") << "desk"
+                                                                       << "Sales"
+                                                                       << "Menu current"
+                                                                       << "mnuDeskFld";
         QTest::newRow("history frequency: no menu") << "tvReports"
                                                     << "Daily"
                                                     << "Menu"
@@ -485,8 +489,16 @@ private slots:
                 key = desk->list()->keys().last();
             }
             QCOMPARE(desk->list()->text(key), item);
-            desk->list()->select(key);
             target = desk->list()->currentView();
+            if (how == QLatin1String("Menu current")) {
+                // Only the focus frame is on the item: the keyboard made it current.
+                auto *view = qobject_cast<QAbstractItemView *>(target);
+                view->selectionModel()->clearSelection();
+                view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+                how = QStringLiteral("Menu");
+            } else {
+                desk->list()->select(key);
+            }
         } else {
             FrmViewer *viewer = FrmViewer::showIn(main());
             viewer->tabs()->setCurrentIndex(window == QLatin1String("tvReports") ? FrmViewer::SingleReportsTab

@@ -542,7 +542,12 @@ bool KeyedItemList::eventFilter(QObject *watched, QEvent *event)
 
 QPoint KeyedItemList::keyboardPopupPosition(QAbstractItemView *view) const
 {
+    // The menu is the current item's, as the right button's is the one under the mouse: an item
+    // that has the focus frame but is not selected yet becomes the selected one.
     const QModelIndex current = view->currentIndex();
+    if (current.isValid() && !view->selectionModel()->isRowSelected(current.row(), current.parent()))
+        view->selectionModel()->setCurrentIndex(current,
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const QRect item = current.isValid() ? view->visualRect(current) : QRect();
     const QPoint at = item.isValid() ? item.center() : view->viewport()->rect().topLeft();
     return view->viewport()->mapToGlobal(at);

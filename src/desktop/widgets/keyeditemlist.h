@@ -161,7 +161,8 @@ private:
     void applyView();
     void applySort();
     void finishEdit(const QModelIndex &index, QString text);
-    // Where a pop-up asked for from the keyboard opens: beside the current item, on the screen.
+    // Selects the current item for a pop-up asked for from the keyboard, and says where the pop-up
+    // opens: beside that item, on the screen.
     QPoint keyboardPopupPosition(QAbstractItemView *view) const;
 
     QStandardItemModel *m_model = nullptr;

@@ -405,6 +405,9 @@ void KeyedTree::contextMenuEvent(QContextMenuEvent *event)
 
 void KeyedTree::requestKeyboardPopup()
 {
+    // The menu is the current node's, as the right button's is the one under the mouse.
+    if (QTreeWidgetItem *current = currentItem(); current && !current->isSelected())
+        current->setSelected(true);
     const QRect node = currentItem() ? visualItemRect(currentItem()) : QRect();
     const QPoint at = node.isValid() ? node.center() : viewport()->rect().topLeft();
     emit popupRequested(selectedKey(), viewport()->mapToGlobal(at));

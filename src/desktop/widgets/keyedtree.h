@@ -120,7 +120,7 @@ private:
     QIcon pictureOf(const Node &node) const;
     void refreshPicture(QTreeWidgetItem *item);
     void forget(QTreeWidgetItem *item);
-    // A pop-up asked for from the keyboard, beside the current node.
+    // A pop-up asked for from the keyboard, for the current node (selected first), beside it.
     void requestKeyboardPopup();
 
     QHash<KeyRef, Node *> m_nodes;
