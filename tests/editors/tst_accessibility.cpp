@@ -602,6 +602,32 @@ private slots:
         QCOMPARE(names, (QStringList{"File", "Tools", "View", "Windows", "Help"}));
     }
 
+    // Each step of a wizard takes the keyboard to where the user goes on: its first field, or in
+    // the package wizard's report step the file list the reports are picked from.
+    void wizardStepsTakeTheKeyboard()
+    {
+        openRootDesk();
+        main().editorWindows().packageWizard();
+        FrmWiz *w = FrmWiz::instance();
+        QVERIFY(w);
+        QCOMPARE(focusName(), QStringLiteral("txtTitle"));
+        type(child<QLineEdit>(w, QStringLiteral("txtTitle")), QStringLiteral("Month end"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w->step(), 2);
+        QCOMPARE(focusName(), QStringLiteral("cmbFormat1"));
+        choose(child<QComboBox>(w, QStringLiteral("cmbFormat1")), QStringLiteral("MS Excel"));
+        choose(child<QComboBox>(w, QStringLiteral("cmbFreq1")), QStringLiteral("Weekly"));
+        type(child<QLineEdit>(w, QStringLiteral("msTime")), QStringLiteral("0630"));
+        click(w, QStringLiteral("cmdSave"));
+        QCOMPARE(w->step(), 3);
+        QVERIFY(child<KeyedItemList>(w, QStringLiteral("filList"))->isAncestorOf(QApplication::focusWidget()));
+        child<KeyedItemList>(w, QStringLiteral("filList"))->select(QStringLiteral("regions.rpt"));
+        click(w, QStringLiteral("cmbBrowse1"));
+        click(w, QStringLiteral("cmdSave"));
+        QCOMPARE(w->step(), 4);
+        QCOMPARE(focusName(), QStringLiteral("txtRecipient"));
+    }
+
     // "Mail Reports?" switched by a screen reader's toggle does what a click does: unticked, the
     // package is stored unmailed with "N/A"; ticked again with no recipient, Finish refuses it.
     void mailReportsSwitchedThroughTheLayer_data()
