@@ -13,10 +13,9 @@
 #include "editors/frmfolders.h"
 #include "editors/frmpar.h"
 #include "editors/propertiestestrun.h"
-#include "editors/schedulepropertiesstore.h"
+#include "editors/scheduleproperties.h"
 #include "editors/twipsgeometry.h"
 #include "engine/busyscope.h"
-#include "engine/duetest.h"
 #include "engine/enginereport.h"
 #include "engine/errorinfo.h"
 #include "engine/folderstore.h"
@@ -358,21 +357,20 @@ void FrmProp::Form_Load(QWidget *openerDesk)
     }
     BusyScope busy;
     txtID->setText(g_PropReportID);
-    ScheduleProperties stored;
+    Schedule stored;
     try {
-        stored = ScheduleStore::Load(txtID->text().toInt());
-        txtTitle->setText(stored.reportTitle);
+        stored = ScheduleProperties::Load(txtID->text().toInt());
+        txtTitle->setText(stored.title);
         txtPath->setText(stored.originalPath);
-        cmbFolder->setEditText(stored.parent);
+        cmbFolder->setEditText(stored.folder);
         // The box shows hh:mm; a time stored with a one-digit hour reads the same way.
-        const QTime runAt = DueTest::readTime(stored.runAt);
-        msExec->setText(runAt.isValid() ? runAt.toString(QStringLiteral("hh:mm")) : stored.runAt);
+        const QTime runAt = stored.runAt.time();
+        msExec->setText(runAt.isValid() ? runAt.toString(QStringLiteral("hh:mm")) : stored.runAt.text());
         txtSendTo->setText(stored.sendTo);
         txtSubject->setText(stored.subject);
         txtMsg->setPlainText(stored.message);
         cmbFormat->setEditText(stored.format);
-        const bool logOn = stored.loginReq == QLatin1String("T");
-        if (logOn) {
+        if (stored.logOn) {
             txtUserName->setText(stored.userName);
             txtPassword->setText(stored.password);
             setLogOnEditable(true);
@@ -396,12 +394,13 @@ void FrmProp::Form_Load(QWidget *openerDesk)
             break;
         }
         txtRecForm->setPlainText(stored.selectionForm);
-        for (int i = 0; i < stored.parameterNames.size(); ++i) {
-            QString key = stored.parameterNames[i] + QString::number(i + 1);
+        for (int i = 0; i < stored.parameters.size(); ++i) {
+            const StoredParameter &parameter = stored.parameters[i];
+            QString key = parameter.name + QString::number(i + 1);
             while (lsvPar->contains(key))
                 key += u'_';
-            lsvPar->addItem(key, stored.parameterNames[i], 0);
-            lsvPar->setSubItem(key, 1, stored.parameterValues[i]);
+            lsvPar->addItem(key, parameter.name, 0);
+            lsvPar->setSubItem(key, 1, parameter.value.toString());
         }
 
         m_loaded = true;
@@ -418,7 +417,7 @@ void FrmProp::Form_Load(QWidget *openerDesk)
         // The file the user chose, not the cache copy.
         std::shared_ptr<ReportSession> report = g_CrApp().openReport(stored.originalPath);
         g_CrReport = report;
-        if (stored.loginReq == QLatin1String("T"))
+        if (stored.logOn)
             LogOnToEveryTable(*report, stored.userName, stored.password);
         txtDesc->setPlainText(report->description());
         const bool hasParameters = report->parameterCount() > 0;
@@ -587,7 +586,7 @@ void FrmProp::cmdRefresh_Click()
     }
     BusyScope busy;
     try {
-        ScheduleStore::Refresh(txtID->text().toInt(), *m_report);
+        ScheduleProperties::Refresh(txtID->text().toInt(), *m_report);
     } catch (...) {
         const ErrorInfo error = describeError(std::current_exception());
         busy.release();
@@ -642,29 +641,31 @@ void FrmProp::cmdOk_Click()
     else if (optMonthly->isChecked())
         selected = FrequencyOption::Monthly;
 
-    ScheduleProperties edited;
-    edited.reportTitle = txtTitle->text();
+    Schedule edited;
+    edited.id = txtID->text().toInt();
+    edited.title = txtTitle->text();
     edited.sendTo = txtSendTo->text();
     edited.subject = txtSubject->text();
     edited.message = txtMsg->toPlainText();
-    edited.runAt = msExec->text();
+    edited.runAt = StoredTime::fromText(msExec->text());
     edited.frequency = FrequencyToStore(selected, m_storedFrequency);
     edited.format = cmbFormat->currentText();
     edited.selectionForm = txtRecForm->toPlainText();
-    edited.parent = cmbFolder->currentText();
-    edited.loginReq = Check1->isChecked() ? QStringLiteral("T") : QStringLiteral("F");
+    edited.folder = cmbFolder->currentText();
+    edited.logOn = Check1->isChecked();
     edited.userName = txtUserName->text();
     edited.password = txtPassword->text();
-    edited.parameterValues = listValues();
+    for (const QString &value : listValues())
+        edited.parameters.append({QString(), value});
 
     try {
-        if (const std::optional<SaveRefusal> refusal = ScheduleStore::Check(edited, m_report.get())) {
+        if (const std::optional<SaveRefusal> refusal = ScheduleProperties::Check(edited, m_report.get())) {
             MsgBox(refusal->text, MessageButtons::OK, MessageIcon::Exclamation);
             showRefusal(*refusal);
             return;
         }
-        if (!ScheduleStore::Save(txtID->text().toInt(), edited, m_report.get())) {
-            MsgBox(ScheduleStore::ScheduleGone, MessageButtons::OK, MessageIcon::Exclamation);
+        if (!ScheduleProperties::Save(edited, m_report.get())) {
+            MsgBox(ScheduleProperties::ScheduleGone, MessageButtons::OK, MessageIcon::Exclamation);
             return;
         }
     } catch (...) {

@@ -6,7 +6,6 @@
 #include "engine/engineerror.h"
 #include "engine/globals.h"
 #include "engine/reportsession.h"
-#include "engine/scheduleupdates.h"
 #include "engine/selectrows.h"
 #include "engine/transaction.h"
 #include "platform/dataprotection.h"
@@ -289,38 +288,3 @@ void AddHistory(const QVariant &ReportID, const QDateTime &LastRun, const QStrin
 
 } // namespace qb
 
-// The column-by-column forms the properties dialog still calls.
-namespace qb {
-
-void UpdateReport(Connection &db, int ReportID, const QString &ReportTitle, const QString &SendTo,
-                  const QString &Subject, const QString &Message, const QString &RunAt, const QString &Frequency,
-                  const QString &Format, const QString &SelectionForm, const QString &Parent, const QString &LoginReq,
-                  const QString &UserName, const QString &Password)
-{
-    Schedule s;
-    s.id = ReportID;
-    s.title = ReportTitle;
-    s.sendTo = SendTo;
-    s.subject = Subject;
-    s.message = Message;
-    s.runAt = StoredTime::fromText(RunAt);
-    s.frequency = Frequency;
-    s.format = Format;
-    s.selectionForm = SelectionForm;
-    s.folder = Parent;
-    s.logOn = ReadStoredFlag(LoginReq);
-    s.userName = UserName;
-    s.password = Password;
-    UpdateReport(db, s);
-}
-
-void UpdateParameters(Connection &db, int ReportID, const ReportSession &report, const QStringList &listValues)
-{
-    const std::optional<QList<StoredParameter>> parameters = UpdateParameters(report, listValues);
-    if (!parameters)
-        return;
-    db.execute(QStringLiteral("DELETE FROM ReportParameter WHERE ReportID = ?"), {ReportID});
-    SaveParameters(db, ReportID, *parameters);
-}
-
-} // namespace qb

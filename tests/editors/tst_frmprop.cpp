@@ -3,7 +3,7 @@
 #include "editors/frmfolders.h"
 #include "editors/frmprop.h"
 #include "editors/programeditors.h"
-#include "editors/schedulepropertiesstore.h"
+#include "editors/scheduleproperties.h"
 #include "editortestsupport.h"
 #include "engine/enginereport.h"
 #include "engine/globals.h"
@@ -278,7 +278,7 @@ private slots:
         if (mend == u"runtime"_qs) {
             type(child<QLineEdit>(d, u"msExec"_qs), u"2599"_qs);
             click(d, u"cmdOk"_qs);
-            QCOMPARE(home->prompts().messageTexts(), QStringList{ScheduleStore::UnreadableRunTime});
+            QCOMPARE(home->prompts().messageTexts(), QStringList{ScheduleProperties::UnreadableRunTime});
             QCOMPARE(child<QTabWidget>(d, u"TabStrip1"_qs)->currentIndex(), 1);
         } else if (mend == u"failedload"_qs) {
             QVERIFY(!d->loaded());
@@ -291,7 +291,7 @@ private slots:
             click(d, u"cmdClear"_qs);
             QCOMPARE(child<KeyedItemList>(d, u"lsvPar"_qs)->count(), 0);
             click(d, u"cmdOk"_qs);
-            QCOMPARE(home->prompts().messageTexts(), QStringList{ScheduleStore::ParametersNotSet});
+            QCOMPARE(home->prompts().messageTexts(), QStringList{ScheduleProperties::ParametersNotSet});
             QCOMPARE(child<QTabWidget>(d, u"TabStrip1"_qs)->currentIndex(), 2);
         } else if (mend == u"test"_qs) {
             // Values an earlier dialog gave the report; the list says otherwise.
@@ -320,19 +320,19 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::newRow("no format") << Edit([](FrmProp *d) {
             type(child<QComboBox>(d, u"cmbFormat"_qs)->lineEdit(), {});
-        }) << ScheduleStore::UnknownFormat
+        }) << ScheduleProperties::UnknownFormat
                                    << 0 << u"cmbFormat"_qs;
         QTest::newRow("a format the runner does not know")
             << Edit([](FrmProp *d) { type(child<QComboBox>(d, u"cmbFormat"_qs)->lineEdit(), u"Adobe PDF"_qs); })
-            << ScheduleStore::UnknownFormat << 0 << u"cmbFormat"_qs;
+            << ScheduleProperties::UnknownFormat << 0 << u"cmbFormat"_qs;
         QTest::newRow("no recipient") << Edit([](FrmProp *d) {
             child<QTabWidget>(d, u"TabStrip1"_qs)->setCurrentIndex(5);
             type(child<QLineEdit>(d, u"txtSendTo"_qs), {});
-        }) << ScheduleStore::NoRecipient
+        }) << ScheduleProperties::NoRecipient
                                       << 5 << u"txtSendTo"_qs;
         QTest::newRow("a folder name that is no folder")
             << Edit([](FrmProp *d) { type(child<QComboBox>(d, u"cmbFolder"_qs)->lineEdit(), u"Finanse"_qs); })
-            << ScheduleStore::UnknownFolder << 0 << u"cmbFolder"_qs;
+            << ScheduleProperties::UnknownFolder << 0 << u"cmbFolder"_qs;
         QTest::newRow("a formula naming a table the report has not")
             << Edit([](FrmProp *d) {
                    child<QTabWidget>(d, u"TabStrip1"_qs)->setCurrentIndex(3);
@@ -347,7 +347,7 @@ private slots:
         QTest::newRow("a schedule deleted while it is open") << Edit([this](FrmProp *d) {
             home->exec(u"DELETE FROM ReportParameter WHERE ReportID = ?"_qs, {d->reportId().toInt()});
             home->exec(u"DELETE FROM ReportScheduler WHERE ReportID = ?"_qs, {d->reportId().toInt()});
-        }) << ScheduleStore::ScheduleGone << 0 << QString();
+        }) << ScheduleProperties::ScheduleGone << 0 << QString();
     }
     void refusals()
     {

@@ -1,6 +1,6 @@
 #include "editors/frequencyoptions.h"
 #include "editors/propertiestestrun.h"
-#include "editors/schedulepropertiesstore.h"
+#include "editors/scheduleproperties.h"
 #include "editortestsupport.h"
 #include "engine/connection.h"
 #include "engine/engineerror.h"
@@ -13,7 +13,7 @@
 
 using namespace qb;
 
-using Change = std::function<void(ScheduleProperties &)>;
+using Change = std::function<void(Schedule &)>;
 Q_DECLARE_METATYPE(Change)
 
 // The properties dialog's logic without its window: frequency options, loading, the checks before
@@ -48,18 +48,27 @@ class PropertiesLogicTest : public QObject
         return id;
     }
 
-    static ScheduleProperties edited(const QStringList &values)
+    static Schedule edited(const QStringList &values, int id = 0)
     {
-        ScheduleProperties p;
-        p.reportTitle = u"New title"_qs;
-        p.runAt = u"07:45"_qs;
+        Schedule p;
+        p.id = id;
+        p.title = u"New title"_qs;
+        p.runAt = QTime(7, 45);
         p.frequency = u"Monthly"_qs;
         p.format = u"Acrobat Format (PDF)"_qs;
-        p.parent = u"Finance"_qs;
+        p.folder = u"Finance"_qs;
         p.sendTo = u"b@example.com;"_qs;
-        p.loginReq = u"F"_qs;
-        p.parameterValues = values;
+        p.logOn = false;
+        for (const QString &value : values)
+            p.parameters.append({QString(), value});
         return p;
+    }
+    static QStringList valuesOf(const Schedule &p)
+    {
+        QStringList values;
+        for (const StoredParameter &parameter : p.parameters)
+            values << parameter.value.toString();
+        return values;
     }
 
 private slots:
@@ -103,22 +112,22 @@ private slots:
     void loadsTheScheduleAndItsValues()
     {
         const int id = insertSchedule(u"T"_qs, DataProtection::protect(u"tiger"_qs));
-        const ScheduleProperties p = ScheduleStore::Load(id);
-        QCOMPARE(p.reportTitle, u"Orders"_qs);
+        const Schedule p = ScheduleProperties::Load(id);
+        QCOMPARE(p.title, u"Orders"_qs);
         QCOMPARE(p.originalPath, original);
-        QCOMPARE(p.parent, u"Sales"_qs);
-        QCOMPARE(p.runAt, u"09:15"_qs);
+        QCOMPARE(p.folder, u"Sales"_qs);
+        QCOMPARE(p.runAt.text(), u"09:15"_qs);
         QCOMPARE(p.frequency, u"Weekends"_qs);
         QCOMPARE(p.selectionForm, u"{Customers.Region} = \"North\""_qs);
         QCOMPARE(p.userName, u"scott"_qs);
         QCOMPARE(p.password, u"tiger"_qs);
-        QCOMPARE(p.parameterValues, (QStringList{u"500"_qs, u"True"_qs, u"North"_qs, u"2024-01-01"_qs}));
+        QCOMPARE(valuesOf(p), (QStringList{u"500"_qs, u"True"_qs, u"North"_qs, u"2024-01-01"_qs}));
 
         // A password stored in the clear is read as it is; without a log-on neither is shown.
-        QCOMPARE(ScheduleStore::Load(insertSchedule(u"T"_qs, u"plain"_qs)).password, u"plain"_qs);
-        const ScheduleProperties none = ScheduleStore::Load(insertSchedule(u"F"_qs, u"plain"_qs));
+        QCOMPARE(ScheduleProperties::Load(insertSchedule(u"T"_qs, u"plain"_qs)).password, u"plain"_qs);
+        const Schedule none = ScheduleProperties::Load(insertSchedule(u"F"_qs, u"plain"_qs));
         QVERIFY(none.userName.isEmpty() && none.password.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(EngineError, ScheduleStore::Load(9999));
+        QVERIFY_THROWS_EXCEPTION(EngineError, ScheduleProperties::Load(9999));
     }
 
     // What OK refuses before anything is written, in the order of the tabs; the report null when
@@ -130,45 +139,45 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<int>("position");
         const auto runAt = [](const char *time) {
-            return Change([=](ScheduleProperties &p) { p.runAt = QLatin1String(time); });
+            return Change([=](Schedule &p) { p.runAt = StoredTime::fromText(QLatin1String(time)); });
         };
         const auto values = [](int count) {
-            return Change([=](ScheduleProperties &p) { p.parameterValues = QStringList(count, u"1"_qs); });
+            return Change([=](Schedule &p) { p.parameters = edited(QStringList(count, u"1"_qs)).parameters; });
         };
         const auto folder = [](const char *name) {
-            return Change([=](ScheduleProperties &p) { p.parent = QLatin1String(name); });
+            return Change([=](Schedule &p) { p.folder = QLatin1String(name); });
         };
         const auto format = [](const char *name) {
-            return Change([=](ScheduleProperties &p) { p.format = QLatin1String(name); });
+            return Change([=](Schedule &p) { p.format = QLatin1String(name); });
         };
         const auto sendTo = [](const char *to) {
-            return Change([=](ScheduleProperties &p) { p.sendTo = QLatin1String(to); });
+            return Change([=](Schedule &p) { p.sendTo = QLatin1String(to); });
         };
         const auto formula = [](const QString &text) {
-            return Change([=](ScheduleProperties &p) { p.selectionForm = text; });
+            return Change([=](Schedule &p) { p.selectionForm = text; });
         };
         const QString none;
         const QString open = u"An error was detected. Error in the record selection formula at position 22: the text "
                              "that starts here has no closing \". [2004]"_qs;
         QTest::newRow("as typed") << runAt("07:45") << true << none << 0;
         QTest::newRow("midnight") << runAt("00:00") << true << none << 0;
-        QTest::newRow("hour 24") << runAt("24:00") << true << ScheduleStore::UnreadableRunTime << 0;
-        QTest::newRow("half typed") << runAt("7:4") << true << ScheduleStore::UnreadableRunTime << 0;
-        QTest::newRow("empty time") << runAt(":") << true << ScheduleStore::UnreadableRunTime << 0;
-        QTest::newRow("after Clear Parameters") << values(0) << true << ScheduleStore::ParametersNotSet << 0;
-        QTest::newRow("one value short") << values(3) << true << ScheduleStore::ParametersNotSet << 0;
+        QTest::newRow("hour 24") << runAt("24:00") << true << ScheduleProperties::UnreadableRunTime << 0;
+        QTest::newRow("half typed") << runAt("7:4") << true << ScheduleProperties::UnreadableRunTime << 0;
+        QTest::newRow("empty time") << runAt(":") << true << ScheduleProperties::UnreadableRunTime << 0;
+        QTest::newRow("after Clear Parameters") << values(0) << true << ScheduleProperties::ParametersNotSet << 0;
+        QTest::newRow("one value short") << values(3) << true << ScheduleProperties::ParametersNotSet << 0;
         QTest::newRow("no report: stored values are kept") << values(0) << false << none << 0;
         QTest::newRow("the desktop root") << folder("Desktop") << true << none << 0;
         QTest::newRow("a folder in other letters") << folder("FINANCE") << true << none << 0;
-        QTest::newRow("no such folder") << folder("Finances") << true << ScheduleStore::UnknownFolder << 0;
-        QTest::newRow("no folder") << folder("") << true << ScheduleStore::UnknownFolder << 0;
+        QTest::newRow("no such folder") << folder("Finances") << true << ScheduleProperties::UnknownFolder << 0;
+        QTest::newRow("no folder") << folder("") << true << ScheduleProperties::UnknownFolder << 0;
         QTest::newRow("DHTML") << format("DHTML") << true << none << 0;
-        QTest::newRow("no format") << format("") << true << ScheduleStore::UnknownFormat << 0;
-        QTest::newRow("a format in other letters") << format("ms excel") << true << ScheduleStore::UnknownFormat << 0;
+        QTest::newRow("no format") << format("") << true << ScheduleProperties::UnknownFormat << 0;
+        QTest::newRow("a format in other letters") << format("ms excel") << true << ScheduleProperties::UnknownFormat << 0;
         QTest::newRow("a short name the runner knows") << format("PDF") << true << none << 0;
-        QTest::newRow("a format typed") << format("Adobe PDF") << true << ScheduleStore::UnknownFormat << 0;
-        QTest::newRow("no recipient") << sendTo("") << true << ScheduleStore::NoRecipient << 0;
-        QTest::newRow("only separators") << sendTo(" ; ;") << true << ScheduleStore::NoRecipient << 0;
+        QTest::newRow("a format typed") << format("Adobe PDF") << true << ScheduleProperties::UnknownFormat << 0;
+        QTest::newRow("no recipient") << sendTo("") << true << ScheduleProperties::NoRecipient << 0;
+        QTest::newRow("only separators") << sendTo(" ; ;") << true << ScheduleProperties::NoRecipient << 0;
         QTest::newRow("no formula") << formula(QString()) << true << none << 0;
         QTest::newRow("a formula the report reads")
             << formula(u"{Customers.Region} = \"North\""_qs) << true << none << 0;
@@ -188,9 +197,9 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(int, position);
         const auto report = test::openReport(original);
-        ScheduleProperties p = edited(QStringList(4, u"1"_qs));
+        Schedule p = edited(QStringList(4, u"1"_qs));
         change(p);
-        const std::optional<SaveRefusal> refused = ScheduleStore::Check(p, withReport ? report.get() : nullptr);
+        const std::optional<SaveRefusal> refused = ScheduleProperties::Check(p, withReport ? report.get() : nullptr);
         QCOMPARE(refused ? refused->text : QString(), refusal);
         QCOMPARE(refused ? refused->position : 0, position);
     }
@@ -199,7 +208,7 @@ private slots:
     {
         const QString regions = home->file(u"reports/regions.rpt"_qs);
         QVERIFY(QFile::copy(pkgtest::example(u"regions.rpt"_qs), regions));
-        QVERIFY(!ScheduleStore::Check(edited({}), test::openReport(regions).get()));
+        QVERIFY(!ScheduleProperties::Check(edited({}), test::openReport(regions).get()));
     }
 
     // The row and its values land together; a failure in the values leaves the row as it was.
@@ -207,7 +216,7 @@ private slots:
     {
         const int id = insertSchedule();
         const auto report = test::openReport(original);
-        ScheduleStore::Save(id, edited({u"100"_qs, u"False"_qs, u"South"_qs, u"2024-02-01"_qs}), report.get());
+        ScheduleProperties::Save(edited({u"100"_qs, u"False"_qs, u"South"_qs, u"2024-02-01"_qs}, id), report.get());
         QCOMPARE(
             rows(
                 u"SELECT ReportTitle, RunAt, Frequency, Format, Parent, NextRun FROM ReportScheduler WHERE ReportID = ?"_qs,
@@ -219,9 +228,9 @@ private slots:
 
         Connection().execute(
             u"CREATE TRIGGER refuse BEFORE INSERT ON ReportParameter BEGIN SELECT RAISE(ABORT, 'full'); END"_qs);
-        ScheduleProperties again = edited({u"1"_qs, u"True"_qs, u"All"_qs, u"2024-01-01"_qs});
-        again.reportTitle = u"Not saved"_qs;
-        QVERIFY_THROWS_EXCEPTION(std::exception, ScheduleStore::Save(id, again, report.get()));
+        Schedule again = edited({u"1"_qs, u"True"_qs, u"All"_qs, u"2024-01-01"_qs}, id);
+        again.title = u"Not saved"_qs;
+        QVERIFY_THROWS_EXCEPTION(std::exception, ScheduleProperties::Save(again, report.get()));
         QCOMPARE(rows(u"SELECT ReportTitle FROM ReportScheduler WHERE ReportID = ?"_qs, {id}),
                  QStringList{u"New title"_qs});
         QCOMPARE(rows(u"SELECT COUNT(*) FROM ReportParameter WHERE ReportID = ?"_qs, {id}), QStringList{u"4"_qs});
@@ -232,7 +241,7 @@ private slots:
     {
         const int id = insertSchedule();
         const auto report = test::openReport(original);
-        ScheduleStore::Refresh(id, *report);
+        ScheduleProperties::Refresh(id, *report);
         const QString copy = home->file(u"Cache/orders.rpt"_qs);
         QVERIFY(QFileInfo::exists(copy));
         QCOMPARE(
@@ -243,7 +252,7 @@ private slots:
 
         // A report file that is gone: the error reaches the dialog and nothing is stored.
         Connection().execute(u"UPDATE ReportScheduler SET SelectionForm = 'kept', OriginalPath = '/nowhere/x.rpt'"_qs);
-        QVERIFY_THROWS_EXCEPTION(EngineError, ScheduleStore::Refresh(id, *report));
+        QVERIFY_THROWS_EXCEPTION(EngineError, ScheduleProperties::Refresh(id, *report));
         QCOMPARE(rows(u"SELECT SelectionForm FROM ReportScheduler WHERE ReportID = ?"_qs, {id}),
                  QStringList{u"kept"_qs});
     }
