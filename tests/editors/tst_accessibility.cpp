@@ -309,6 +309,7 @@ private slots:
         FrmDesk *folder = openFolderDesk(root, QStringLiteral("Sales"), sales);
         QVERIFY(folder && folder != root);
         QCOMPARE(activeWindow(), folder);
+        QVERIFY(folder->list()->isAncestorOf(QApplication::focusWidget()));
         folder->list()->select(ScheduleItemKey(id));
         main().mnuDeskProp_Click();
         QPointer<FrmProp> dialog = FrmProp::instance();
