@@ -116,6 +116,8 @@ FrmDesk::FrmDesk(int index, FrmMain &main, QWidget *parent)
     connect(m_list, &KeyedItemList::selectionChanged, this, &FrmDesk::lsvDesk_Click);
     connect(m_list, &KeyedItemList::keyPressed, this, &FrmDesk::keyDown);
     m_list->setAfterLabelEdit([this](KeyedItemList::LabelEdit &edit) { AfterLabelEdit(*this, edit); });
+    // The keyboard starts in the list of what the window shows, not on the first toolbar button.
+    m_list->setFocus();
 
     Form_Load();
 }

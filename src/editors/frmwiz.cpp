@@ -244,7 +244,8 @@ void FrmWiz::buildStep3()
     viewportOf(filList)->installEventFilter(this);
     viewportOf(filList)->setMouseTracking(true);
 
-    cmdFolder = PlaceControl(new QPushButton(QStringLiteral("Change directory..."), step), "cmdFolder", 360, 2640, 1815, 360);
+    cmdFolder =
+        PlaceControl(new QPushButton(QStringLiteral("Change directory..."), step), "cmdFolder", 360, 2640, 1815, 360);
     connect(cmdFolder, &QPushButton::clicked, this, &FrmWiz::cmdFolder_Click);
     cmbBrowse1 = PlaceControl(new QPushButton(step), "cmbBrowse1", 3120, 2640, 540, 360);
     cmbBrowse1->setIcon(ArrowIcon(true));
@@ -327,8 +328,12 @@ void FrmWiz::showStep(int number)
         m_steps[i]->setVisible(i == number - 1);
     cmdBack->setEnabled(number > 1);
     cmdSave->setText(number == 4 ? FinishCaption : NextCaption);
-    // The keyboard goes on in the step shown.
-    FocusFirstField(*m_steps[number - 1]);
+    // The keyboard goes on in the step shown. The reports are picked in the file list: any key in
+    // the folder list before it opens a folder browser.
+    if (number == 3)
+        filList->setFocus();
+    else
+        FocusFirstField(*m_steps[number - 1]);
 }
 
 void FrmWiz::warn(const QString &text)

@@ -309,6 +309,7 @@ private slots:
         FrmDesk *folder = openFolderDesk(root, QStringLiteral("Sales"), sales);
         QVERIFY(folder && folder != root);
         QCOMPARE(activeWindow(), folder);
+        QVERIFY(folder->list()->isAncestorOf(QApplication::focusWidget()));
         folder->list()->select(ScheduleItemKey(id));
         main().mnuDeskProp_Click();
         QPointer<FrmProp> dialog = FrmProp::instance();
@@ -600,6 +601,32 @@ private slots:
         for (int i = 0; i < bar->childCount(); ++i)
             names << bar->child(i)->text(QAccessible::Name);
         QCOMPARE(names, (QStringList{"File", "Tools", "View", "Windows", "Help"}));
+    }
+
+    // Each step of a wizard takes the keyboard to where the user goes on: its first field, or in
+    // the package wizard's report step the file list the reports are picked from.
+    void wizardStepsTakeTheKeyboard()
+    {
+        openRootDesk();
+        main().editorWindows().packageWizard();
+        FrmWiz *w = FrmWiz::instance();
+        QVERIFY(w);
+        QCOMPARE(focusName(), QStringLiteral("txtTitle"));
+        type(child<QLineEdit>(w, QStringLiteral("txtTitle")), QStringLiteral("Month end"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w->step(), 2);
+        QCOMPARE(focusName(), QStringLiteral("cmbFormat1"));
+        choose(child<QComboBox>(w, QStringLiteral("cmbFormat1")), QStringLiteral("MS Excel"));
+        choose(child<QComboBox>(w, QStringLiteral("cmbFreq1")), QStringLiteral("Weekly"));
+        type(child<QLineEdit>(w, QStringLiteral("msTime")), QStringLiteral("0630"));
+        click(w, QStringLiteral("cmdSave"));
+        QCOMPARE(w->step(), 3);
+        QVERIFY(child<KeyedItemList>(w, QStringLiteral("filList"))->isAncestorOf(QApplication::focusWidget()));
+        child<KeyedItemList>(w, QStringLiteral("filList"))->select(QStringLiteral("regions.rpt"));
+        click(w, QStringLiteral("cmbBrowse1"));
+        click(w, QStringLiteral("cmdSave"));
+        QCOMPARE(w->step(), 4);
+        QCOMPARE(focusName(), QStringLiteral("txtRecipient"));
     }
 
     // "Mail Reports?" switched by a screen reader's toggle does what a click does: unticked, the
