@@ -114,6 +114,14 @@ int Connection::execute(const QString &sql, const QVariantList &values)
     return query(sql, values).numRowsAffected();
 }
 
+qint64 Connection::insert(const QString &sql, const QVariantList &values)
+{
+    const QVariant id = query(sql, values).lastInsertId();
+    if (!id.isValid())
+        throw EngineError(EngineError::Unspecified, QStringLiteral("The database gave the new row no number."));
+    return id.toLongLong();
+}
+
 QVariant Connection::scalar(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = query(sql, values);

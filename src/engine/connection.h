@@ -29,6 +29,8 @@ public:
 
     // Runs one statement with its values bound to the "?" in order; returns the rows it changed.
     int execute(const QString &sql, const QVariantList &values = {});
+    // Runs one INSERT with its values bound and returns the number the database gave the new row.
+    qint64 insert(const QString &sql, const QVariantList &values = {});
     // The value of a one-value statement (an aggregate such as MAX(ReportID)); null when no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     // One statement with its values bound, run and ready to be read forward: what scalar, the

@@ -68,11 +68,7 @@ bool FolderStore::nameTaken(const QString &name) const
 qint64 FolderStore::insert(const QString &name, qint64 parentId) const
 {
     Connection db;
-    Transaction transaction(db);
-    db.execute(QStringLiteral("INSERT INTO Folders (FolderName, Parent) VALUES (?, ?)"), {name, parentId});
-    const qint64 id = db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
-    transaction.commit();
-    return id;
+    return db.insert(QStringLiteral("INSERT INTO Folders (FolderName, Parent) VALUES (?, ?)"), {name, parentId});
 }
 
 void FolderStore::rename(qint64 id, const QString &newName) const

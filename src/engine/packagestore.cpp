@@ -3,12 +3,10 @@
 #include "engine/candidaterows.h"
 #include "engine/connection.h"
 #include "engine/conversions.h"
-#include "engine/engineerror.h"
 #include "engine/globals.h"
 #include "engine/selectrows.h"
 #include "engine/transaction.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace qb {
@@ -85,14 +83,6 @@ std::optional<Package> findWhere(const QString &connStr, const QString &conditio
     return p;
 }
 
-qint64 insertedId(QSqlQuery &query)
-{
-    const QVariant id = query.lastInsertId();
-    if (!id.isValid())
-        throw EngineError(EngineError::Unspecified, QStringLiteral("The database gave the new row no number."));
-    return id.toLongLong();
-}
-
 void insertValues(Connection &db, const Package::Report &report)
 {
     for (const QVariant &value : report.values)
@@ -166,20 +156,18 @@ qint64 PackageStore::insert(const Package &package) const
 {
     Connection db(m_connStr);
     Transaction transaction(db);
-    QSqlQuery query = db.query(
+    const qint64 packageId = db.insert(
         QStringLiteral("INSERT INTO ReportBatch (ClientName, Recipients, Frequency, RunTime, StartDate, EndDate, "
                        "Subject, Message, Destination, NextRunDate, BatchName, MailBatch) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {QStringLiteral("NONE"), package.recipients, package.frequency, package.runTime.text(),
          package.startDate.text(), package.endDate.text(), package.subject, package.message, package.destination,
          package.nextRun.text(), package.name, StoredFlag(package.mailed)});
-    const qint64 packageId = insertedId(query);
     for (Package::Report report : package.reports) {
-        QSqlQuery detail = db.query(QStringLiteral("INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, "
+        report.packageId = packageId;
+        report.detailId = db.insert(QStringLiteral("INSERT INTO ReportBatchDtls (ReportID, ReportTitle, ReportPath, "
                                                    "ReportFormat) VALUES (?, ?, ?, ?)"),
                                     {packageId, report.title, report.path, report.format});
-        report.packageId = packageId;
-        report.detailId = insertedId(detail);
         insertValues(db, report);
     }
     transaction.commit();

@@ -10,7 +10,6 @@
 #include "engine/transaction.h"
 #include "platform/dataprotection.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace qb {
@@ -154,19 +153,16 @@ qint64 ScheduleStore::insert(const Schedule &s) const
     const QString password = storedPassword(s.password);
     Connection db(m_connStr);
     Transaction transaction(db);
-    QSqlQuery insert = db.query(
+    const qint64 id = db.insert(
         QStringLiteral("INSERT INTO ReportScheduler (SendTo, Subject, Message, StartDate, EndDate, RunAt, Frequency, "
                        "NextRun, ReportPath, ReportTitle, Client, SelectionForm, Format, Parent, OriginalPath, "
                        "UserName, [Password], LoginReq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {s.sendTo, s.subject, s.message, s.startDate.text(), s.endDate.text(), s.runAt.text(), s.frequency,
          s.nextRun.text(), s.reportPath, s.title, QStringLiteral("NONE"), s.selectionForm, s.format, s.folder,
          s.originalPath, s.userName, password, StoredFlag(s.logOn)});
-    const QVariant id = insert.lastInsertId();
-    if (!id.isValid())
-        throw EngineError(EngineError::Unspecified, QStringLiteral("The new schedule got no number."));
-    SaveParameters(db, id.toLongLong(), s.parameters);
+    SaveParameters(db, id, s.parameters);
     transaction.commit();
-    return id.toLongLong();
+    return id;
 }
 
 bool ScheduleStore::update(const Schedule &s, bool withParameters) const
