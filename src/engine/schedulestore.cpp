@@ -71,6 +71,13 @@ QList<StoredParameter> parametersOf(Connection &db, qint64 id)
     return parameters;
 }
 
+void insertHistory(Connection &db, const QVariant &id, const QDateTime &lastRun, const QString &status,
+                   const QString &errMsg)
+{
+    db.execute(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) VALUES (?, ?, ?, ?)"),
+               {id, DbDateTime(lastRun), status, errMsg});
+}
+
 std::optional<Schedule> findWhere(const QString &connStr, const QString &condition, const QVariantList &values,
                                   bool withPassword = true)
 {
@@ -203,8 +210,7 @@ void ScheduleStore::recordRun(qint64 id, const StoredDate &ranFor, const QDate &
     Transaction transaction(db);
     db.execute(QStringLiteral("UPDATE ReportScheduler SET NextRun = ? WHERE ReportID = ? AND NextRun = ?"),
                {FormatDate(next), id, ranFor.text()});
-    db.execute(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) VALUES (?, ?, ?, ?)"),
-               {id, DbDateTime(stamp), QStringLiteral("Success"), QStringLiteral("None")});
+    insertHistory(db, id, stamp, QStringLiteral("Success"), QStringLiteral("None"));
     transaction.commit();
 }
 
@@ -212,8 +218,7 @@ void ScheduleStore::addHistory(const QVariant &id, const QDateTime &lastRun, con
                                const QString &errMsg) const
 {
     Connection db(m_connStr);
-    db.execute(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status, ErrMsg) VALUES (?, ?, ?, ?)"),
-               {id, DbDateTime(lastRun), status, errMsg});
+    insertHistory(db, id, lastRun, status, errMsg);
 }
 
 void SaveParameters(Connection &db, qint64 ReportID, const QList<StoredParameter> &parameters)
