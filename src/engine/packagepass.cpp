@@ -53,24 +53,23 @@ bool PackagePass::run()
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(false);
     if (!PassWrites::mayRun(m_context.connStr)) {
-        if (m_context.mainWindow)
-            m_context.mainWindow->setTimerEnabled(true);
-        return false;
-    }
-    try {
-        const QDateTime now = m_context.now();
-        // Each candidate is read when its turn comes, so that no read is open while a package
-        // runs and writers never wait for the pass.
-        for (const qint64 id : PackageStore(m_context.connStr).candidates(now)) {
-            allRan = runCandidate(id, now.date()) && allRan;
-            if (m_writeFailed)
-                break;
-        }
-    } catch (...) {
-        // A failure outside the packages (the database cannot be read) ends the pass; no package
-        // is current then, and the row's ReportID stays empty.
         allRan = false;
-        recordFailure(QString(), QString(), describeError(std::current_exception()));
+    } else {
+        try {
+            const QDateTime now = m_context.now();
+            // Each candidate is read when its turn comes, so that no read is open while a package
+            // runs and writers never wait for the pass.
+            for (const qint64 id : PackageStore(m_context.connStr).candidates(now)) {
+                allRan = runCandidate(id, now.date()) && allRan;
+                if (m_writeFailed)
+                    break;
+            }
+        } catch (...) {
+            // A failure outside the packages (the database cannot be read) ends the pass; no
+            // package is current then, and the row's ReportID stays empty.
+            allRan = false;
+            recordFailure(QString(), QString(), describeError(std::current_exception()));
+        }
     }
     if (m_context.mainWindow)
         m_context.mainWindow->setTimerEnabled(true);
@@ -96,8 +95,6 @@ bool PackagePass::runCandidate(qint64 id, const QDate &today)
 bool PackagePass::runRow(const Package &package)
 {
     const QString id = QString::number(package.id);
-    m_currentReport.reset();
-    m_sentUnrecorded.clear();
     bool ran = true;
     try {
         const QString &nextRun = package.nextRun.text();
