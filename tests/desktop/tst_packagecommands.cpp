@@ -377,7 +377,7 @@ private slots:
 
     // The preview prepares the report as the package's runs do, so that it shows what they export
     // or fails as they fail: a stored NULL is the empty text, a value with no field to go to is
-    // refused. The preview used to skip the NULL and leave the extra value out.
+    // refused.
     void previewPreparesAsTheRunsDo_data()
     {
         QTest::addColumn<QVariantList>("stored");

@@ -23,8 +23,8 @@ using qb::test::WindowTestFolder;
 // What the preview of a stored schedule shows is what its scheduled run mails: schedules
 // previewed in the real preview window, then run by a real scheduler process and mailed to a real
 // SMTP server on loopback; each PDF that arrived, read back with pdftotext, holds the orders the
-// preview showed. The preview used to replace the report's own formula by an empty stored one and
-// to refuse a schedule without stored values, which the run gives the report's defaults.
+// preview showed. An empty stored formula keeps the report's own in both, and a schedule without
+// stored values gets the report's defaults in both.
 class PreviewEndToEndTest : public QObject
 {
     Q_OBJECT

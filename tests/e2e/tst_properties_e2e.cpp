@@ -29,7 +29,7 @@ using qb::test::WindowTestFolder;
 // Formulas with apostrophes saved in the properties dialog's real windows, one typed into its
 // box, one the report's own stored by Refresh and never touched, then run by a real scheduler
 // process and mailed to a real SMTP server on loopback: each mail holds the rows rptrun gives for
-// the formula with double quotes. The box used to strip the apostrophes, and the run then failed.
+// the formula with double quotes. The box keeps the apostrophes, without which the run fails.
 class PropertiesEndToEndTest : public QObject
 {
     Q_OBJECT
