@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/storedforms.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -39,8 +41,8 @@ struct PackageDraft
     int indexOf(const QString &key) const;
     // Takes the report with that key out; false when there is none.
     bool removeReport(const QString &key);
-    // "T" or "F", as ReportBatch.MailBatch stores it.
-    QString mailBatch() const { return mailed ? QStringLiteral("T") : QStringLiteral("F"); }
+    // "T" or "F", as the package store keeps whether it is mailed.
+    QString mailBatch() const { return StoredFlag(mailed); }
 };
 
 } // namespace qb

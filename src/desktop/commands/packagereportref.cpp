@@ -2,7 +2,6 @@
 
 #include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
-#include "engine/packagestore.h"
 
 namespace qb {
 
@@ -26,20 +25,6 @@ QString selectedKey(const DeskWindow *desk, int icon)
 }
 
 } // namespace
-
-std::optional<PackageReportRef> PackageReportRef::find(int detailId)
-{
-    const std::optional<Package::Report> report = PackageStore().findReport(detailId);
-    if (!report)
-        return std::nullopt;
-    PackageReportRef ref;
-    ref.packageId = int(report->packageId);
-    ref.detailId = detailId;
-    ref.title = report->title;
-    ref.path = report->path;
-    ref.format = report->format;
-    return ref;
-}
 
 std::optional<int> PackageReportRef::detailIdOf(const DeskWindow *desk)
 {
