@@ -691,10 +691,17 @@ void FrmAddReport::next()
         if (!refuse(WizardChecks::Step1(entries())))
             showPanel(Step2);
         return;
-    case Step2:
-        if (!refuse(WizardChecks::Step2(entries())))
+    case Step2: {
+        const std::optional<QString> refusal = WizardChecks::Step2(entries());
+        if (!refuse(refusal)) {
             showPanel(Step3);
+        } else if (*refusal == WizardChecks::RunAtNoTime) {
+            // The user types the time again where it was refused.
+            msTime->setFocus(Qt::OtherFocusReason);
+            msTime->selectAll();
+        }
         return;
+    }
     case Step3:
         if (!refuse(WizardChecks::Step3(entries())))
             showPanel(Step4);
