@@ -84,9 +84,11 @@ FrmDesk::FrmDesk(int index, FrmMain &main, QWidget *parent)
     m_tree->setPicture(3, DeskIcon(DeskPicture::Desktop));
     m_tree->setPicture(4, DeskIcon(DeskPicture::Folder));
     m_tree->setFixedWidth(twips::toPixels(TreeWidth));
+    m_tree->setAccessibleName(QStringLiteral("Folders"));
 
     m_list = new KeyedItemList(this);
     m_list->setObjectName(QStringLiteral("lsvDesk"));
+    m_list->setListName(QStringLiteral("Folder contents"));
     m_list->setPicture(DeskWindow::DeskIconFolder, DeskIcon(DeskPicture::Folder));
     m_list->setPicture(DeskWindow::DeskIconSchedule, DeskIcon(DeskPicture::Schedule));
     m_list->setPicture(DeskWindow::DeskIconPackage, DeskIcon(DeskPicture::Package));

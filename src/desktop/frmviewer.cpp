@@ -54,10 +54,11 @@ QWidget *page(const char *frameName, KeyedTree *tree)
     return page;
 }
 
-KeyedTree *newTree(const char *name)
+KeyedTree *newTree(const char *name, const QString &spokenName)
 {
     auto *tree = new KeyedTree;
     tree->setObjectName(QLatin1String(name));
+    tree->setAccessibleName(spokenName);
     tree->setFont(QFont(QStringLiteral("Verdana"), 8));
     HistoryPictures::install(*tree);
     return tree;
@@ -100,8 +101,8 @@ FrmViewer::FrmViewer(FrmMain &main) : m_main(main)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(toPixels(ClientWidthTwips), toPixels(ClientHeightTwips));
 
-    tvReports = newTree("tvReports");
-    tvBatch = newTree("tvBatch");
+    tvReports = newTree("tvReports", QStringLiteral("Single Reports"));
+    tvBatch = newTree("tvBatch", QStringLiteral("Package Reports"));
     vwTab = new QTabWidget(this);
     vwTab->setObjectName(QStringLiteral("vwTab"));
     vwTab->addTab(page("Frame1", tvReports), QStringLiteral("Single Reports"));

@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/placecontrol.h"
+#include "desktop/widgets/tooltipname.h"
 
 #include "engine/conversions.h"
 #include "engine/engineerror.h"
@@ -58,6 +59,7 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
     auto *cmdAddress = new QPushButton(QStringLiteral("..."), frame);
     cmdAddress->setObjectName(QStringLiteral("cmdAddress"));
     cmdAddress->setFixedWidth(toPixels(375));
+    nameByToolTip(cmdAddress, QStringLiteral("Pick the alert's recipient from the address book"));
     Label1->setBuddy(txtPolling);
     Label5->setBuddy(txtAl);
     connect(cmdAddress, &QPushButton::clicked, this, &OptionsDialog::cmdAddress_Click);
@@ -76,12 +78,14 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QWidget(parent)
     txtcrwpath = PlaceControl(new QLineEdit(frame), "txtcrwpath", 120, 2100, 3000, 315);
     txtcrwpath->setToolTip(QStringLiteral("Path to where the crw32.exe is located"));
     auto *Command1 = PlaceControl(new QPushButton(QStringLiteral("Browse..."), frame), "Command1", 3240, 2100, 900, 315);
+    nameByToolTip(Command1, QStringLiteral("Choose where the report designer is"));
     auto *Label6 = PlaceControl(new QLabel(QStringLiteral("Change data source"), frame), "Label6", 120, 2520, 3000, 255);
     txtDSN = PlaceControl(new QLineEdit(frame), "txtDSN", 120, 2820, 3000, 315);
     txtDSN->setToolTip(QStringLiteral("Select a new data source"));
     Label3->setBuddy(txtcrwpath);
     Label6->setBuddy(txtDSN);
     auto *cmdDSN = PlaceControl(new QPushButton(QStringLiteral("Set..."), frame), "cmdDSN", 3240, 2820, 900, 315);
+    nameByToolTip(cmdDSN, QStringLiteral("Choose a new data source"));
     for (QWidget *never : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(txtcrwpath),
                            static_cast<QWidget *>(Command1), static_cast<QWidget *>(Label6),
                            static_cast<QWidget *>(txtDSN), static_cast<QWidget *>(cmdDSN)})

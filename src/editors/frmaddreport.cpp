@@ -5,6 +5,7 @@
 #include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
+#include "desktop/widgets/tooltipname.h"
 #include "editors/deskrefresh.h"
 #include "editors/editoricons.h"
 #include "editors/formulacheck.h"
@@ -241,6 +242,7 @@ void FrmAddReport::buildStep1(QWidget *panel)
     auto *browse = new QPushButton(QStringLiteral("Browse..."), panel);
     browse->setObjectName(QStringLiteral("cmdBrowse"));
     browse->setGeometry(TwipsRect(4440, 1965, 1215, 360));
+    nameByToolTip(browse, QStringLiteral("Choose the report to schedule"));
     connect(browse, &QPushButton::clicked, this, &FrmAddReport::cmdBrowse_Click);
 
     QLabel *titleLabel = text(panel, QStringLiteral("Report Title"), 240, 2520, 5415);
@@ -304,6 +306,7 @@ void FrmAddReport::buildStep3(QWidget *panel)
     auto *to = new QPushButton(QStringLiteral("TO..."), panel);
     to->setObjectName(QStringLiteral("cmdAd"));
     to->setGeometry(TwipsRect(240, 945, 1095, 360));
+    nameByToolTip(to, QStringLiteral("Pick recipients from the address book"));
     connect(to, &QPushButton::clicked, this, &FrmAddReport::cmdAd_Click);
     txtRecipient = new QLineEdit(panel);
     txtRecipient->setObjectName(QStringLiteral("txtRecipient"));
@@ -371,6 +374,7 @@ void FrmAddReport::buildStep4(QWidget *panel)
     lsvPar = new KeyedItemList(panel);
     lsvPar->setObjectName(QStringLiteral("lsvPar"));
     lsvPar->setGeometry(TwipsRect(240, 1680, 5535, 2175));
+    lsvPar->setListName(Label24->text());
     lsvPar->setView(KeyedItemList::Details);
     lsvPar->setFullRowSelect(true);
     lsvPar->addColumn(QStringLiteral("Parameter Name"));
@@ -687,10 +691,17 @@ void FrmAddReport::next()
         if (!refuse(WizardChecks::Step1(entries())))
             showPanel(Step2);
         return;
-    case Step2:
-        if (!refuse(WizardChecks::Step2(entries())))
+    case Step2: {
+        const std::optional<QString> refusal = WizardChecks::Step2(entries());
+        if (!refuse(refusal)) {
             showPanel(Step3);
+        } else if (*refusal == WizardChecks::RunAtNoTime) {
+            // The user types the time again where it was refused.
+            msTime->setFocus(Qt::OtherFocusReason);
+            msTime->selectAll();
+        }
         return;
+    }
     case Step3:
         if (!refuse(WizardChecks::Step3(entries())))
             showPanel(Step4);

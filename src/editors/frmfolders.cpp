@@ -41,6 +41,8 @@ FrmFolders::FrmFolders(QWidget *parent)
     m_tree->setGeometry(TwipsRect(120, 480, 4095, 3255));
     m_tree->setPicture(FolderPicture, FolderIcon());
     label->setBuddy(m_tree);
+    // A tree takes no name from its label's buddy.
+    m_tree->setAccessibleName(label->text());
     connect(m_tree, &KeyedTree::nodeClicked, this, &FrmFolders::tvwFolder_Click);
     // The keyboard moves the selection too.
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &FrmFolders::tvwFolder_Click);

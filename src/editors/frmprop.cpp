@@ -6,6 +6,7 @@
 #include "desktop/widgets/accessiblechoice.h"
 #include "desktop/widgets/childwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
+#include "desktop/widgets/tooltipname.h"
 #include "desktop/widgets/placecontrol.h"
 #include "editors/enterkey.h"
 #include "editors/formulacheck.h"
@@ -206,6 +207,7 @@ void FrmProp::build()
     cmbFolder->setEditable(true);
     cmbFolder->setInsertPolicy(QComboBox::NoInsert);
     cmdFolder = PlaceControl(new QPushButton(QStringLiteral("Select..."), general), "cmdFolder", 3840, 1350, 975, 315);
+    nameByToolTip(cmdFolder, QStringLiteral("Choose the folder the schedule is filed in"));
     QLabel *formatLabel = label(general, QStringLiteral(" Format:"), 120, 1860, 1200);
     cmbFormat = PlaceControl(new QComboBox(general), "cmbFormat", 1320, 1830, 3495, 315);
     formatLabel->setBuddy(cmbFormat);
@@ -252,12 +254,13 @@ void FrmProp::build()
     msExec->setInputMask(QStringLiteral("99:99;_"));
 
     QWidget *parameters = page(2, QStringLiteral("Parameters"));
-    label(parameters, QStringLiteral("Prompts and Parameters"), 120, 240, 4695);
+    QLabel *parametersLabel = label(parameters, QStringLiteral("Prompts and Parameters"), 120, 240, 4695);
     lblParNote = PlaceControl(new QLabel(ReportNotOpened, parameters), "lblParNote", 120, 600, 4695, 735);
     lblParNote->setWordWrap(true);
     lblParNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblParNote->hide();
     lsvPar = PlaceControl(new KeyedItemList(parameters), "lsvPar", 120, 480, 4695, 4215);
+    lsvPar->setListName(parametersLabel->text());
     lsvPar->setView(KeyedItemList::Details);
     lsvPar->setFullRowSelect(true);
     lsvPar->addColumn(QStringLiteral("Parameter Name"));
@@ -296,6 +299,7 @@ void FrmProp::build()
 
     QWidget *email = page(5, QStringLiteral("Email"));
     cmdBrowse = PlaceControl(new QPushButton(QStringLiteral("To..."), email), "cmdBrowse", 120, 240, 975, 315);
+    nameByToolTip(cmdBrowse, QStringLiteral("Pick recipients from the address book"));
     txtSendTo = PlaceControl(new QLineEdit(email), "txtSendTo", 1200, 240, 3615, 315);
     // Its label is the button beside it.
     txtSendTo->setAccessibleName(QStringLiteral("To..."));

@@ -5,6 +5,7 @@
 #include "desktop/widgets/accessiblechoice.h"
 #include "desktop/widgets/firstfield.h"
 #include "desktop/widgets/keyeditemlist.h"
+#include "desktop/widgets/tooltipname.h"
 #include "desktop/widgets/keyedtree.h"
 #include "desktop/widgets/placecontrol.h"
 #include "editors/editoricons.h"
@@ -214,6 +215,8 @@ void FrmWiz::buildStep2()
     cmdBrowse = PlaceControl(new QPushButton(QStringLiteral("Browse..."), step), "cmdBrowse", 4440, 3480, 1095, 315);
     // Beyond the frame's right edge, so it is never seen; it remains for callers of old.
     cmdBrowse1 = PlaceControl(new QPushButton(QStringLiteral("&Browse..."), step), "cmdBrowse1", 6000, 3480, 1095, 315);
+    nameByToolTip(cmdBrowse, QStringLiteral("Choose the folder the reports are saved in"));
+    nameByToolTip(cmdBrowse1, QStringLiteral("Add the selected report to the package"));
     connect(cmdBrowse, &QPushButton::clicked, this, &FrmWiz::cmdBrowse_Click);
     connect(cmdBrowse1, &QPushButton::clicked, this, &FrmWiz::cmdBrowse1_Click);
 }
@@ -225,6 +228,7 @@ void FrmWiz::buildStep3()
     dirList->setHeaderHidden(true);
     dirList->setPicture(FolderPicture, FolderIcon());
     dirList->setToolTip(QStringLiteral("Key press to select another location"));
+    dirList->setAccessibleName(QStringLiteral("Folders"));
     connect(dirList, &KeyedTree::nodeDoubleClicked, this, [this](const QString &key) {
         if (!key.isEmpty())
             setReportFolder(dirList->nodeData(key).toString());
@@ -240,28 +244,28 @@ void FrmWiz::buildStep3()
     filList = PlaceControl(new KeyedItemList(step), "filList", 3120, 840, 2415, 1695);
     filList->setPicture(ReportPicture, ReportFileIcon());
     filList->setView(KeyedItemList::List);
+    filList->setListName(QStringLiteral("Reports in the folder"));
     connect(filList, &KeyedItemList::itemDoubleClicked, this, &FrmWiz::cmbBrowse1_Click);
     viewportOf(filList)->installEventFilter(this);
     viewportOf(filList)->setMouseTracking(true);
 
     cmdFolder =
         PlaceControl(new QPushButton(QStringLiteral("Change directory..."), step), "cmdFolder", 360, 2640, 1815, 360);
+    nameByToolTip(cmdFolder, QStringLiteral("Choose the folder whose reports are offered"));
     connect(cmdFolder, &QPushButton::clicked, this, &FrmWiz::cmdFolder_Click);
     cmbBrowse1 = PlaceControl(new QPushButton(step), "cmbBrowse1", 3120, 2640, 540, 360);
     cmbBrowse1->setIcon(ArrowIcon(true));
-    cmbBrowse1->setToolTip(QStringLiteral("Add the selected report to the package"));
+    nameByToolTip(cmbBrowse1, QStringLiteral("Add the selected report to the package"));
     Command1 = PlaceControl(new QPushButton(step), "Command1", 3720, 2640, 540, 360);
     Command1->setIcon(ArrowIcon(false));
-    Command1->setToolTip(QStringLiteral("Remove the selected report from the package"));
-    // Buttons with a picture only are named by their tooltips.
-    cmbBrowse1->setAccessibleName(cmbBrowse1->toolTip());
-    Command1->setAccessibleName(Command1->toolTip());
+    nameByToolTip(Command1, QStringLiteral("Remove the selected report from the package"));
     connect(cmbBrowse1, &QPushButton::clicked, this, &FrmWiz::cmbBrowse1_Click);
     connect(Command1, &QPushButton::clicked, this, &FrmWiz::Command1_Click);
 
     lsvReports = PlaceControl(new KeyedItemList(step), "lsvReports", 360, 3120, 5175, 1395);
     lsvReports->setPicture(ReportPicture, ReportFileIcon());
     lsvReports->setView(KeyedItemList::List);
+    lsvReports->setListName(QStringLiteral("Reports in the package"));
     viewportOf(lsvReports)->setAcceptDrops(true);
     viewportOf(lsvReports)->installEventFilter(this);
 }
@@ -274,7 +278,7 @@ void FrmWiz::buildStep4()
     recipientsLabel->setBuddy(txtRecipient);
     txtRecipient->installEventFilter(this);
     cmdTo = PlaceControl(new QPushButton(QStringLiteral("..."), step), "cmdTo", 5100, 1140, 435, 315);
-    cmdTo->setToolTip(QStringLiteral("Pick recipients from the address book"));
+    nameByToolTip(cmdTo, QStringLiteral("Pick recipients from the address book"));
     connect(cmdTo, &QPushButton::clicked, this, &FrmWiz::cmdTo_Click);
     chkMail = PlaceControl(new QCheckBox(QStringLiteral("Mail Reports?"), step), "chkMail", 360, 1560, 2535, 255);
     chkMail->setChecked(true);

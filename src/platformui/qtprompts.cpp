@@ -120,6 +120,7 @@ std::optional<QStringList> QtPrompts::chooseNames(const QString &title, const QS
     auto *layout = new QVBoxLayout(&dialog);
     auto *list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("lstNames"));
+    list->setAccessibleName(title);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->addItems(names);
     layout->addWidget(list);

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -125,12 +126,25 @@ QStringList spokenFields(QWidget *container)
             // The tab bar's scroll arrows are the tab bar's own.
             if (qobject_cast<QTabBar *>(w->parentWidget()))
                 continue;
+            // A push button whose caption does not say what it does says it in its tooltip.
             QString caption = button->text();
             caption.remove(QLatin1Char('&'));
-            const QString expected = caption.isEmpty() ? button->toolTip() : caption;
+            // "..." alone says nothing either.
+            const bool saysNothing = QString(caption).remove(QLatin1Char('.')).trimmed().isEmpty();
+            const bool toldByTip = saysNothing || (qobject_cast<QPushButton *>(w) && !button->toolTip().isEmpty());
+            const QString expected = toldByTip ? button->toolTip() : caption;
             const QString spoken = spokenLabel(w);
             if (spoken.isEmpty() || spoken != expected)
                 out << QStringLiteral("button %1 is named \"%2\", not \"%3\"").arg(w->objectName(), spoken, expected);
+            continue;
+        }
+        // A list or tree names what it lists; a drop-down list's own list is the box's.
+        if (qobject_cast<QAbstractItemView *>(w) && !qobject_cast<QHeaderView *>(w) &&
+            !qobject_cast<QComboBox *>(w->parentWidget()->parentWidget())) {
+            // A keyed list is met as the view that shows it now (in its stack of views).
+            QWidget *list = w->parentWidget()->parentWidget();
+            const QString name = qobject_cast<KeyedItemList *>(list) ? list->objectName() : w->objectName();
+            out << name + QLatin1Char('=') + spokenLabel(w);
             continue;
         }
         const bool field = (qobject_cast<QLineEdit *>(w) && !inner) || qobject_cast<QPlainTextEdit *>(w) ||
@@ -344,25 +358,29 @@ private slots:
         row("schedule wizard, step 3", "frmAddReport", "Step3",
             {"txtRecipient=TO...", "txtSubject=Subject", "txtMessage=Message"});
         row("schedule wizard, step 4 with its log-on", "frmAddReport", "Step4",
-            {"txtUserName=User Name", "txtPassword=Password", "cmbFormat=Format"});
+            {"txtUserName=User Name", "txtPassword=Password", "cmbFormat=Format", "lsvPar=Report Parameters"});
         row("schedule wizard, step 5", "frmAddReport", "Step5", {});
         row("package wizard, step 1", "frmWiz", "Step1", {"txtTitle=Package Title"});
         row("package wizard, step 2", "frmWiz", "Step2",
             {"cmbFormat1=Report Format", "cmbFreq1=Frequency", "stDate1=Start Date", "enDate1=End Date",
              "msTime=Execution Time", "txtReport1=Reports Destination"});
-        row("package wizard, step 3 and its picture buttons", "frmWiz", "Step3", {});
+        row("package wizard, step 3, its lists and picture buttons", "frmWiz", "Step3",
+            {"dirList=Folders", "filList=Reports in the folder", "lsvReports=Reports in the package"});
         row("package wizard, step 4", "frmWiz", "Step4",
             {"txtRecipient=Email Recipient(s)", "txtSubject=Subject", "txtMsg=Message Body"});
         row("properties, General", "frmProp", "fraStrip0",
             {"txtTitle=Title:", "txtPath=File Name:", "cmbFolder=Folder Name:", "cmbFormat= Format:",
              "txtDesc=Description:"});
         row("properties, Schedule", "frmProp", "fraStrip1", {"msExec=Run Time:"});
-        row("properties, Parameters", "frmProp", "fraStrip2", {});
+        row("properties, Parameters", "frmProp", "fraStrip2", {"lsvPar=Prompts and Parameters"});
         row("properties, Formula", "frmProp", "fraStrip3", {"txtRecForm=Record Selection Formula"});
         row("properties, Report Logon", "frmProp", "fraStrip4", {"txtUserName=User Name", "txtPassword=Password"});
         row("properties, Email", "frmProp", "fraStrip5", {"txtSendTo=To...", "txtSubject=Subject:", "txtMsg=Message:"});
         row("Options", "frmConfig", "frmConfig", {"txtPolling=Polling Interval (Secs)", "txtAl=On error alert"});
         row("desk window toolbar", "frmDesk", "Toolbar1", {});
+        row("desk window", "frmDesk", "frmDesk", {"tvwFolder=Folders", "lsvDesk=Folder contents"});
+        row("Schedule History, single reports", "frmViewer", "Frame1", {"tvReports=Single Reports"});
+        row("Schedule History, packages", "frmViewer", "Frame2", {"tvBatch=Package Reports"});
     }
     void everyFieldIsNamedByItsLabel()
     {
@@ -381,6 +399,8 @@ private slots:
             main().editorWindows().scheduleProperties(desk);
         } else if (window == QLatin1String("frmConfig")) {
             main().mnuPollInt_Click();
+        } else if (window == QLatin1String("frmViewer")) {
+            FrmViewer::showIn(main());
         }
         QWidget *w = main().findChild<QWidget *>(window);
         QVERIFY(w);
@@ -402,7 +422,8 @@ private slots:
                                           << QStringList{"cmbFromDate=FromDate", "cmbMinAmount=MinAmount",
                                                          "cmbPaidOnly=PaidOnly", "cmbRegion=Region"};
         QTest::newRow("Advanced Properties") << "frmAdvanced" << QStringList{"txtForm=Record Selection Formula"};
-        QTest::newRow("folder picker") << "frmFolders" << QStringList{};
+        QTest::newRow("folder picker") << "frmFolders"
+                                       << QStringList{"tvwFolder=Select the location of the report below:"};
     }
     void dialogFieldsAreNamedByTheirLabels()
     {

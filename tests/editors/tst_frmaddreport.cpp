@@ -220,6 +220,34 @@ private slots:
         QCOMPARE(int(d.wizard()->currentPanel()), panelAfter);
     }
 
+    // A refused Execution Time leaves the keyboard in the time box, its text selected for typing
+    // it again; other refusals of the step leave the focus where it was.
+    void refusedTimeKeepsTheKeyboardInItsBox_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("25:70") << u"2570"_qs << u"msTime"_qs;
+        QTest::newRow("half typed") << u"7"_qs << u"msTime"_qs;
+        QTest::newRow("start on end") << u"0930"_qs << u"cmdNext"_qs;
+    }
+    void refusedTimeKeepsTheKeyboardInItsBox()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, focus);
+        WizardDriver d(*home);
+        FrmAddReport *w = d.open();
+        d.toStep(2, orders, u"Sales"_qs);
+        d.type("msTime", time);
+        if (focus != u"msTime"_qs)
+            d.get<QDateEdit>("dtEnd")->setDate(d.get<QDateEdit>("dtStart")->date());
+        d.next();
+        QCOMPARE(w->currentPanel(), FrmAddReport::Step2);
+        QVERIFY(w->focusWidget());
+        QCOMPARE(w->focusWidget()->objectName(), focus);
+        if (focus == u"msTime"_qs)
+            QVERIFY(d.get<QLineEdit>("msTime")->hasSelectedText());
+    }
+
     // Back walks the panels down to the welcome panel, keeping what was entered; Esc is Back while
     // Back is enabled; Finish turns back into Next.
     void backKeepsEverything()

@@ -495,6 +495,13 @@ void KeyedItemList::finishEdit(const QModelIndex &index, QString text)
     }
 }
 
+void KeyedItemList::setListName(const QString &name)
+{
+    setAccessibleName(name);
+    m_icons->setAccessibleName(name);
+    m_details->setAccessibleName(name);
+}
+
 QWidget *KeyedItemList::currentView() const
 {
     return m_stack->currentWidget();

@@ -108,6 +108,9 @@ public:
 
     void setView(View view);
     View view() const { return m_view; }
+    // What a screen reader calls the list: the name of the list and of each view that shows it,
+    // for the reader meets the view.
+    void setListName(const QString &name);
     void setArrange(Arrange arrange);
     Arrange arrange() const { return m_arrange; }
     void setHideColumnHeaders(bool hide);
