@@ -613,6 +613,138 @@ private slots:
         QVERIFY(!tree->isNodeExpanded(schedule));
     }
 
+private:
+    // The history tree shown in the window's tab, with a schedule that ran and a package of one
+    // report; node is the schedule's node or the package's, shown (its parent open) but closed.
+    KeyedTree *historyTreeWithANode(const QString &window, QString &node)
+    {
+        const int id = orderSchedule(QStringLiteral("Desktop"));
+        home->exec(QStringLiteral("INSERT INTO ReportHistory (ReportID, LastRun, Status) VALUES (?, ?, 'Success')"),
+                   {id, QStringLiteral("2024-03-04 09:15:00")});
+        const int package = db->package(QStringLiteral("Month end"));
+        db->packageReport(package, QStringLiteral("1>Sales"));
+        FrmViewer *viewer = FrmViewer::showIn(main());
+        const bool single = window == QLatin1String("tvReports");
+        viewer->tabs()->setCurrentIndex(single ? FrmViewer::SingleReportsTab : FrmViewer::PackageReportsTab);
+        KeyedTree *tree = single ? viewer->reportsTree() : viewer->batchTree();
+        node = nodeWith(*tree, single ? QString::number(id) + QStringLiteral(": ") : QStringLiteral("Month end"));
+        if (node.isEmpty())
+            return nullptr;
+        tree->collapseAll();
+        if (!tree->parentKey(node).isEmpty())
+            tree->expandNode(tree->parentKey(node));
+        return tree;
+    }
+
+    // The node's cell as the layer shows it among the tree's children; null while it is not shown.
+    static QAccessibleInterface *cellOf(KeyedTree &tree, const QString &key)
+    {
+        QAccessibleInterface *iface = accessible(&tree);
+        for (int i = 0; iface && i < iface->childCount(); ++i) {
+            QAccessibleInterface *cell = iface->child(i);
+            if (cell && cell->role() == QAccessible::TreeItem && cell->text(QAccessible::Name) == tree.text(key))
+                return cell;
+        }
+        return nullptr;
+    }
+
+    // Both history trees, one row each.
+    static void historyTrees_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("single reports: a schedule") << "tvReports";
+        QTest::newRow("packages: a package") << "tvBatch";
+    }
+
+private slots:
+
+    // Through the accessibility layer a history node opens and closes by its expand and collapse
+    // actions, as by a click on the branch; a node without children offers neither.
+    void historyNodesOpenThroughTheLayer_data() { historyTrees_data(); }
+    void historyNodesOpenThroughTheLayer()
+    {
+        QFETCH(QString, window);
+        QString node;
+        KeyedTree *tree = historyTreeWithANode(window, node);
+        QVERIFY(tree);
+        QAccessibleInterface *cell = cellOf(*tree, node);
+        QVERIFY(cell && cell->actionInterface());
+        QVERIFY(cell->state().expandable && cell->state().collapsed && !cell->state().expanded);
+        QVERIFY(cell->actionInterface()->actionNames().contains(QStringLiteral("Expand")));
+        QVERIFY(!cell->actionInterface()->actionNames().contains(QStringLiteral("Collapse")));
+        cell->actionInterface()->doAction(QStringLiteral("Expand"));
+        QVERIFY(tree->isNodeExpanded(node));
+        QCOMPARE(cellOf(*tree, node), cell);
+        QVERIFY(cell->state().expanded && !cell->state().collapsed);
+        QVERIFY(cell->actionInterface()->actionNames().contains(QStringLiteral("Collapse")));
+        QVERIFY(!cell->actionInterface()->actionNames().contains(QStringLiteral("Expand")));
+        // A node below without children of its own, now shown, offers neither.
+        QString leaf;
+        for (const QString &below : tree->children(node))
+            if (tree->children(below).isEmpty())
+                leaf = below;
+        QVERIFY(!leaf.isEmpty());
+        QAccessibleInterface *leafCell = cellOf(*tree, leaf);
+        QVERIFY(leafCell && leafCell->actionInterface());
+        QVERIFY(!leafCell->state().expandable);
+        QVERIFY(!leafCell->actionInterface()->actionNames().contains(QStringLiteral("Expand")));
+        QVERIFY(!leafCell->actionInterface()->actionNames().contains(QStringLiteral("Collapse")));
+        // Every way to a cell agrees: by number, and by the point where the node is drawn.
+        QAccessibleInterface *iface = accessible(tree);
+        QCOMPARE(iface->child(iface->indexOfChild(leafCell)), leafCell);
+        QCOMPARE(iface->childAt(leafCell->rect().center().x(), leafCell->rect().center().y()), leafCell);
+        QCOMPARE(leafCell->parent(), iface);
+        cell->actionInterface()->doAction(QStringLiteral("Collapse"));
+        QVERIFY(!tree->isNodeExpanded(node));
+        QVERIFY(!cellOf(*tree, leaf));
+        QVERIFY(leafCell->state().invisible);
+        QCOMPARE(iface->indexOfChild(leafCell), -1);
+        // Qt's own action stays: Toggle selects the node, as a click does.
+        QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(tree->selectedKey(), node);
+        QVERIFY(cell->state().selected);
+        // A node that goes takes its cell with it.
+        const QAccessible::Id gone = QAccessible::uniqueId(leafCell);
+        tree->removeNode(leaf);
+        QVERIFY(!QAccessible::accessibleInterface(gone));
+    }
+
+    // The view's focus event names the node that became current. The view tells of it only while
+    // a screen reader listens, which the offscreen platform never does; so the event is made here
+    // as the view makes it: its child is the node's cell numbered after a row of header cells
+    // (counted even while the header is hidden), the node's row read from where the view draws it.
+    void historyFocusEventNamesTheCurrentNode_data() { historyTrees_data(); }
+    void historyFocusEventNamesTheCurrentNode()
+    {
+        QFETCH(QString, window);
+        QString node;
+        KeyedTree *tree = historyTreeWithANode(window, node);
+        QVERIFY(tree);
+        tree->expandNode(node);
+        tree->setFocus();
+        tree->selectNode(tree->topLevelKeys().first());
+        const QString last = tree->children(node).last();
+        for (;;) {
+            const QString current = tree->selectedKey();
+            const QRect drawn = tree->nodeRect(current);
+            QVERIFY(drawn.isValid() && drawn.height() > 0);
+            const int row = drawn.top() / drawn.height();
+            QAccessibleEvent focus(tree, QAccessible::Focus);
+            focus.setChild((row + 1) * tree->columnCount());
+            QAccessibleInterface *cell = focus.accessibleInterface();
+            QVERIFY(cell && cell->role() == QAccessible::TreeItem);
+            QCOMPARE(cell->text(QAccessible::Name), tree->text(current));
+            QVERIFY(cell->state().focused && cell->state().selected);
+            QCOMPARE(accessible(tree)->focusChild(), cell);
+            QCOMPARE(accessible(tree)->indexOfChild(cell), focus.child());
+            if (current == last)
+                break;
+            QTest::keyClick(tree, Qt::Key_Down);
+            QVERIFY(tree->selectedKey() != current);
+        }
+    }
+
     // The menu bar holds the five menus, each named; the pop-up menus are none of its entries.
     void menuBarHoldsOnlyItsNamedMenus()
     {

@@ -1,5 +1,6 @@
 #include "desktop/widgets/keyedtree.h"
 
+#include "desktop/widgets/keyedtreeaccessible.h"
 #include "desktop/widgets/popupkey.h"
 #include "engine/engineerror.h"
 
@@ -139,6 +140,7 @@ private:
 
 KeyedTree::KeyedTree(QWidget *parent) : QTreeWidget(parent)
 {
+    InstallKeyedTreeAccessibility();
     setColumnCount(1);
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
