@@ -7,6 +7,7 @@
 #include "engine/selectrows.h"
 #include "engine/transaction.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 namespace qb {
@@ -45,27 +46,33 @@ Package::Report reportOf(const QSqlRecord &row)
     return r;
 }
 
-QList<QVariant> valuesOf(Connection &db, qint64 detailId)
-{
-    QList<QVariant> values;
-    for (const QSqlRecord &row : SelectRows(
-             db, QStringLiteral("SELECT ParValue FROM ReportBatchPar WHERE DetailID = ? ORDER BY ParID"), {detailId}))
-        values.append(row.isNull(0) ? QVariant() : row.value(0)); // NULL, whatever its column's type
-    return values;
-}
-
+// The reports and their values in two statements, however many reports there are.
 QList<Package::Report> reportsWhere(Connection &db, const QString &condition, qint64 id)
 {
     QList<Package::Report> reports;
+    QHash<qint64, qsizetype> indexOf;
     for (const QSqlRecord &row :
          SelectRows(db,
                     QStringLiteral("SELECT DetailID, ReportID, ReportTitle, ReportPath, ReportFormat FROM "
                                    "ReportBatchDtls WHERE %1 ORDER BY DetailID")
                         .arg(condition),
-                    {id}))
+                    {id})) {
         reports.append(reportOf(row));
-    for (Package::Report &r : reports)
-        r.values = valuesOf(db, r.detailId);
+        indexOf.insert(reports.last().detailId, reports.size() - 1);
+    }
+    if (reports.isEmpty())
+        return reports;
+    for (const QSqlRecord &row : SelectRows(
+             db,
+             QStringLiteral("SELECT DetailID, ParValue FROM ReportBatchPar WHERE DetailID IN (SELECT DetailID FROM "
+                            "ReportBatchDtls WHERE %1) ORDER BY DetailID, ParID")
+                 .arg(condition),
+             {id})) {
+        // A report another writer added between the two statements is not one of these.
+        const auto report = indexOf.constFind(row.value(0).toLongLong());
+        if (report != indexOf.cend())
+            reports[*report].values.append(row.isNull(1) ? QVariant() : row.value(1)); // NULL of any type
+    }
     return reports;
 }
 

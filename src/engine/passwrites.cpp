@@ -38,9 +38,8 @@ QString joined(const QString &first, const QString &second)
     return first + (first.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) + second;
 }
 
-} // namespace
-
-void PassWrites::tryWrite(const QString &connStr)
+// The real write mayRun makes; raises the database's error when it does not take it.
+void tryWrite(const QString &connStr)
 {
     // A read does not tell: a read-only file reads, and a full disk shows only when pages are
     // written. tmpPar is the scratch table; the row never outlives the transaction.
@@ -50,6 +49,8 @@ void PassWrites::tryWrite(const QString &connStr)
     db.execute(QStringLiteral("DELETE FROM tmpPar WHERE tmpParSeq = last_insert_rowid()"));
     transaction.commit();
 }
+
+} // namespace
 
 bool PassWrites::mayRun(const QString &connStr)
 {

@@ -31,9 +31,6 @@ public:
     // the empty text while the fault is already known.
     static QString failed(const QString &connStr, const QString &reason);
 
-    // The real write mayRun makes; raises the database's error when it does not take it.
-    static void tryWrite(const QString &connStr);
-
     // A pass's failure: what failed ("Schedule "Sales" (12): ", or empty) and why. writeRow
     // writes its failure row. The alert's error is the failure's; when the run went out but
     // could not be recorded (sentUnrecorded names what went out: "mailed"), it says

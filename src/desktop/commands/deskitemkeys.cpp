@@ -50,10 +50,15 @@ int FolderIdOfKey(const QString &key)
     return at < 0 ? 0 : idOf(QStringView(key).mid(at + 1));
 }
 
-int PackageIdOfKey(const QString &key)
+int PackageIdInKey(const QString &key)
 {
     const qsizetype at = key.lastIndexOf(QLatin1Char(':'));
-    const int id = at < 0 ? 0 : idOf(QStringView(key).mid(at + 1));
+    return at < 0 ? 0 : idOf(QStringView(key).mid(at + 1));
+}
+
+int PackageIdOfKey(const QString &key)
+{
+    const int id = PackageIdInKey(key);
     if (id == 0)
         throw EngineError::typeMismatch();
     return id;

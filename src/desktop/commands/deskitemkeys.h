@@ -22,8 +22,9 @@ QString PackageReportDetailsItemKey(qint64 detailId);
 // The FolderID after the last "^" of a folder item's key; 0 for an item that has no stored row
 // (the unsaved "New Folder" item).
 int FolderIdOfKey(const QString &key);
-// The package's ReportID after the last ":" of a package item's key. Throws
-// "Type mismatch" [13] when that is no number.
+// The package's ReportID after the last ":" of a package item's key; 0 when that is no number.
+int PackageIdInKey(const QString &key);
+// The same for a key that must carry one: throws "Type mismatch" [13] when it does not.
 int PackageIdOfKey(const QString &key);
 // The DetailID before the first ":" of a package report's key; 0 when that is no number.
 int DetailIdOfKey(const QString &key);

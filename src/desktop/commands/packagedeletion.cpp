@@ -2,6 +2,7 @@
 
 #include "desktop/widgets/childwindow.h"
 #include "desktop/commands/deskhost.h"
+#include "desktop/commands/deskitemkeys.h"
 #include "desktop/commands/packagereportref.h"
 #include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
@@ -41,7 +42,7 @@ void forgetPackage(int packageId, const QWidget *except)
             continue;
         KeyedItemList *list = desk->list();
         for (const QString &key : list->keys())
-            if (list->icon(key) == DeskWindow::DeskIconPackage && key.section(u':', -1) == QString::number(packageId))
+            if (list->icon(key) == DeskWindow::DeskIconPackage && PackageIdInKey(key) == packageId)
                 list->removeItem(key);
     }
 }

@@ -1,5 +1,6 @@
 #include "desktop/commands/packagereportref.h"
 
+#include "desktop/commands/deskitemkeys.h"
 #include "desktop/commands/deskwindow.h"
 #include "desktop/widgets/keyeditemlist.h"
 
@@ -7,11 +8,10 @@ namespace qb {
 
 namespace {
 
-std::optional<int> number(const QString &text)
+// 0 is what the keys give for an id they do not carry.
+std::optional<int> storedId(int id)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    return id > 0 ? std::optional<int>(id) : std::nullopt;
 }
 
 // The selected item's key when the item is of that kind.
@@ -28,22 +28,17 @@ QString selectedKey(const DeskWindow *desk, int icon)
 
 std::optional<int> PackageReportRef::detailIdOf(const DeskWindow *desk)
 {
-    // "DetailID:ReportTitle", or the details view's "DetailID:bk".
-    const QString key = selectedKey(desk, DeskWindow::DeskIconPackageReport);
-    return key.isEmpty() ? std::nullopt : number(key.section(u':', 0, 0));
+    return storedId(DetailIdOfKey(selectedKey(desk, DeskWindow::DeskIconPackageReport)));
 }
 
 std::optional<int> PackageReportRef::detailIdOf(const HistorySelection &node)
 {
-    if (node.kind != HistoryNodeKind::PackageReport || node.detailId <= 0)
-        return std::nullopt;
-    return node.detailId;
+    return node.kind == HistoryNodeKind::PackageReport ? storedId(node.detailId) : std::nullopt;
 }
 
 std::optional<int> PackageReportRef::packageIdOf(const DeskWindow *desk)
 {
-    const QString key = selectedKey(desk, DeskWindow::DeskIconPackage);
-    return key.isEmpty() ? std::nullopt : number(key.section(u':', -1));
+    return storedId(PackageIdInKey(selectedKey(desk, DeskWindow::DeskIconPackage)));
 }
 
 } // namespace qb
