@@ -69,8 +69,8 @@ Connection::Connection(const QString &connStr) : m_name(nextConnectionName())
         throw EngineError(EngineError::Unspecified, QStringLiteral("The connection string names no database file."));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     // mode=rw: open an existing file only, never make a new empty one in its place.
-    m_db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                         + QLatin1String("?mode=rw"));
+    m_db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                         QLatin1String("?mode=rw"));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!m_db.open()) {
         const EngineError error = EngineError::fromSql(m_db.lastError());

@@ -48,11 +48,7 @@ PackageExportName::PackageExportName(QString destination) : m_destination(std::m
 
 QString PackageExportName::make(const QString &format, const QString &destination, const QString &title)
 {
-    const ExportFormats::Group group = ExportFormats::groupOf(format);
-    if (group == ExportFormats::Group::None)
-        return {};
-    const FileName name = plainName(group, title);
-    return inFolder(destination, name.stem + name.extension);
+    return PackageExportName(destination).next(format, title);
 }
 
 bool PackageExportName::taken(const QString &fileName) const

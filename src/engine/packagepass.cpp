@@ -28,13 +28,12 @@ constexpr int SubscriptOutOfRange = 9;
 
 // A package mail that was not sent leaves no error pending; the failure row and alert say so,
 // with the mail's own reason when it is known.
-EngineError mailNotSent(const ErrorInfo& mail)
+EngineError mailNotSent(const ErrorInfo &mail)
 {
-    return EngineError(static_cast<int>(mail.number),
-                       QStringLiteral("The mail was not sent%1; the package stays due.")
-                           .arg(mail.description.isEmpty()
-                                    ? QString()
-                                    : QStringLiteral(" (%1)").arg(mail.description)));
+    return EngineError(
+        static_cast<int>(mail.number),
+        QStringLiteral("The mail was not sent%1; the package stays due.")
+            .arg(mail.description.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mail.description)));
 }
 
 } // namespace
@@ -185,7 +184,7 @@ void PackagePass::exportReport(const Package::Report &stored, const QString &fil
     g_Attach[attachment] = fileName;
     // A package run at once exports Excel as the data-only format, without the scheduled layout.
     const int formatType = m_runNow && group == ExportFormats::Group::Excel ? report::ExportFormatTypes::ExcelDataOnly
-                                                                             : ExportFormats::formatType(group);
+                                                                            : ExportFormats::formatType(group);
     report->exportToFile(formatType, fileName);
 }
 
@@ -204,8 +203,7 @@ PackagePass::RunNowResult PackagePass::runNow(int reportId)
         }
     } catch (...) {
         result.outcome = RunNowResult::Outcome::Failure;
-        result.error = recordFailure(QString::number(reportId),
-                                     package ? failureSubject(*package) : QString(),
+        result.error = recordFailure(QString::number(reportId), package ? failureSubject(*package) : QString(),
                                      describeError(std::current_exception()));
     }
     if (m_context.currentReport)
@@ -223,9 +221,7 @@ ErrorInfo PackagePass::recordFailure(const QString &id, const QString &what, con
     if (m_runNow) {
         // A run at once is the editor's: it says what went out, and the scheduler meets a
         // database it cannot write on its own.
-        alert.description = what +
-                            (m_sentUnrecorded.isEmpty() ? QString() : m_sentUnrecorded + u", but not recorded: "_qs) +
-                            cause.description;
+        alert.description = PassWrites::failureText(what, m_sentUnrecorded, cause.description);
         IgnoringFailure(writeRow);
     } else {
         const PassWrites::RecordedFailure recorded =

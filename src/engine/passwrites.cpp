@@ -91,18 +91,20 @@ QString PassWrites::failed(const QString &connStr, const QString &reason)
     return sentence;
 }
 
+QString PassWrites::failureText(const QString &what, const QString &sentUnrecorded, const QString &cause)
+{
+    return sentUnrecorded.isEmpty() ? what + cause
+                                    : what + sentUnrecorded + QStringLiteral(", but not recorded: ") + cause;
+}
+
 PassWrites::RecordedFailure PassWrites::recordFailure(const QString &connStr, const QString &what,
                                                       const ErrorInfo &cause, const QString &sentUnrecorded,
                                                       const std::function<void()> &writeRow)
 {
     RecordedFailure result;
     result.alert = cause;
-    result.alert.description = what + cause.description;
-    QString reason;
-    if (!sentUnrecorded.isEmpty()) {
-        result.alert.description = what + sentUnrecorded + QStringLiteral(", but not recorded: ") + cause.description;
-        reason = cause.description;
-    }
+    result.alert.description = failureText(what, sentUnrecorded, cause.description);
+    QString reason = sentUnrecorded.isEmpty() ? QString() : cause.description;
     try {
         writeRow();
     } catch (...) {

@@ -36,6 +36,10 @@ public:
     // could not be recorded (sentUnrecorded names what went out: "mailed"), it says
     // "mailed, but not recorded: ", and when the failure row cannot be written either it says
     // so. Either is a failed write: failed() is told, and a new fault's sentence ends the alert.
+    // What failed and why, as a failure's alert says it: what, then "mailed, but not recorded: "
+    // when the run went out (sentUnrecorded names what went out), then the cause.
+    static QString failureText(const QString &what, const QString &sentUnrecorded, const QString &cause);
+
     struct RecordedFailure
     {
         ErrorInfo alert;

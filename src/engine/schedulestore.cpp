@@ -288,4 +288,3 @@ void AddHistory(const QVariant &ReportID, const QDateTime &LastRun, const QStrin
 }
 
 } // namespace qb
-
